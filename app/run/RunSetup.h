@@ -1,0 +1,27 @@
+// What a list or purge run reads of the user's setup. The main window and the
+// type-of-purge dialog hold the setup; a run reads each value live, at the
+// step that uses it, through this interface, so the runs can be tested
+// without a main window and the run library never includes the main window.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class RunSetup {
+public:
+    virtual ~RunSetup() = default;
+
+    virtual bool Subdirectories() const = 0;   // blnSubdirectories
+    virtual bool ConfirmFiles() const = 0;     // blnConfirmFiles
+    virtual int PurgeType() const = 0;         // 0, 1 or 2
+    virtual int NumberOfPasses() const = 0;    // 1..9, of the selected type
+    virtual int NumOverwrites() const = 0;     // passes x 1, 4 or 6
+    virtual QString PurgeTypeCaption() const = 0;  // text of lblTypeOfPurge
+
+    // The main window's intNumFiles: matching files of the folder a walk is
+    // about to enter.
+    virtual void SetNumFiles(qint64 count) = 0;
+
+    // Lets pending input through, only when there is some (Do_Events).
+    virtual void DoEvents() = 0;
+};
