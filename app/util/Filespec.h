@@ -1,0 +1,27 @@
+// Decides which file names a file specification selects, and so which files
+// a listing shows and a purge destroys. Pure text work on a plain file name
+// (no folder part) and the user's pattern; the walks and the file counts call
+// it once per file they meet.
+//
+// The rules are deliberately not those of a command shell: name and pattern
+// are each cut at their last dot, and a star never backtracks (it stops at
+// the first occurrence of the next literal pattern character). Saved setups
+// and users' habits depend on exactly these answers, so keep them.
+#pragma once
+
+#include <QString>
+
+// True when the plain file name matches the file specification ("*.*",
+// "*.txt", "report.doc", "a*.d?c", ...). A name holding '?', '*', ':' or '\'
+// never matches: a path or a pattern is never taken for a name. On POSIX pass
+// caseSensitive = true, since names that differ only by case are two files.
+bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive);
+
+// Matches one half (base or extension) of a name against one half of a
+// file specification: '?' takes exactly one character, '*' any run within the
+// half without backtracking.
+bool MatchesPattern(const QString &text, const QString &pattern, bool caseSensitive);
+
+// Removes from text every occurrence of each character of chars (exact,
+// case-sensitive comparison).
+void RemoveChars(QString &text, const QString &chars);

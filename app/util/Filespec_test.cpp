@@ -1,0 +1,129 @@
+#include "util/Filespec.h"
+
+#include <QTest>
+
+class FilespecTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void matchesFilespec_data();
+    void matchesFilespec();
+    void removeChars_data();
+    void removeChars();
+};
+
+void FilespecTest::matchesFilespec_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filespec");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("matches");
+
+    struct Row {
+        const char *name;
+        const char *filespec;
+        bool matches;
+    };
+
+    // The rules as the program has always applied them, case ignored.
+    const Row ignoringCase[] = {
+        {"a.txt", "*.*", true},
+        {"README", "*.*", true},
+        {".profile", "*.*", true},
+        {"a.txt", "*", false},
+        {"README", "*", true},
+        {"README", "*.", true},
+        {"a.txt", "*.", false},
+        {"a.TXT", "*.txt", true},
+        {"a.txt.bak", "*.txt", false},
+        {"README", "*.txt", false},
+        {"Report.Doc", "report.doc", true},
+        {"report.doc", "report.do", false},
+        {"a.tar.gz", "a.*", false},
+        {"a.b.c", "a*.c", true},
+        {"abab.txt", "a*b.*", false},
+        {"aaa.txt", "*a.*", false},
+        {"abcdc.txt", "a*c.*", false},
+        {"abc.txt", "*?c.*", false},
+        {"a.txt", "a*??.*", true},
+        {"ab.txt", "ab?*.*", false},
+        {"xy.txt", "x?.*", true},
+        {"x.txt", "x?.*", false},
+        {".profile", "a*.*", false},
+        {".profile", "*.profile", true},
+        {"abc", "abc.*", true},
+        {"abc", "abc.t*", false},
+        {"x.txt", ".txt", false},
+        {"c:x.txt", "*.*", false},
+        // Beyond the classic table.
+        {"dir\\a.txt", "*.*", false},
+        {"a?.txt", "*.*", false},
+        {"a*.txt", "*.*", false},
+        {".profile", "?.*", false},
+        {"README", "*.**", true},
+        {"a.txt", "*.t?t", true},
+        {"a.txt", "*.t??t", false},
+        {"report.doc", "*rt.doc", false}, // the star stops at the first r
+        {"", "*.*", true},
+        {"", "", true},
+        {"a", "", false},
+        {"\u00c4rger.TXT", "\u00e4rger.txt", true},
+    };
+    for (const Row &row : ignoringCase) {
+        QTest::addRow("ignore case: %s vs %s", row.name, row.filespec)
+            << QString::fromUtf8(row.name) << QString::fromUtf8(row.filespec) << false << row.matches;
+    }
+
+    // POSIX: a name keeps its case, so only an exact-case pattern selects it.
+    const Row keepingCase[] = {
+        {"a.TXT", "*.txt", false},
+        {"a.txt", "*.txt", true},
+        {"A.txt", "a*.*", false},
+        {"Report.Doc", "report.doc", false},
+        {"Report.Doc", "Report.Doc", true},
+        {"README", "readme", false},
+        {"README", "*.*", true},
+        {"Makefile", "M*", true},
+        {"abab.txt", "a*b.*", false},
+        {"\u00c4rger.TXT", "\u00e4rger.txt", false},
+    };
+    for (const Row &row : keepingCase) {
+        QTest::addRow("keep case: %s vs %s", row.name, row.filespec)
+            << QString::fromUtf8(row.name) << QString::fromUtf8(row.filespec) << true << row.matches;
+    }
+}
+
+void FilespecTest::matchesFilespec()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filespec);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, matches);
+
+    QCOMPARE(MatchesFilespec(name, filespec, caseSensitive), matches);
+}
+
+void FilespecTest::removeChars_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("chars");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("stars") << "*a*?*" << "*" << "a?";
+    QTest::newRow("stars and queries") << "*a*?*" << "*?" << "a";
+    QTest::newRow("exact case") << "aAbB" << "a" << "AbB";
+    QTest::newRow("nothing to remove") << "abc" << "*?" << "abc";
+}
+
+void FilespecTest::removeChars()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, chars);
+    QFETCH(QString, expected);
+
+    RemoveChars(text, chars);
+    QCOMPARE(text, expected);
+}
+
+QTEST_MAIN(FilespecTest)
+#include "Filespec_test.moc"
