@@ -18,8 +18,10 @@
 #include <functional>
 #include <optional>
 
-// Lengths 1 to 220 give the length characters 33 ('!') to 252, never a space;
-// the two substitutes lie above that range.
+// Lengths 1 to 220 give the length characters 33 ('!') to 252: never the
+// blank that trimming removes, and the two substitutes lie above the range.
+// Any 220 consecutive 8-bit codes cross the controls 127 to 159 and the
+// no-break space 160, so stored texts are written as escapes in the source.
 inline constexpr int ScrambleOffset = 32;
 inline constexpr int MaxScrambleLength = 220;
 inline constexpr QChar SpaceSubstitute{u'\u00FE'};
