@@ -71,12 +71,13 @@ bool MatchesPattern(const QString &text, const QString &pattern, bool caseSensit
     }
 }
 
-bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive)
+bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive,
+                     const PathStyle &style)
 {
-    for (QChar c : {u'?', u'*', u':', u'\\'}) {
-        if (name.contains(c))
-            return false;
-    }
+    if (name.contains(u'?') || name.contains(u'*') || name.contains(style.separator))
+        return false;
+    if (style.driveLetters && name.contains(u':'))
+        return false;
 
     const qsizetype n = name.lastIndexOf(u'.');
     const qsizetype s = filespec.lastIndexOf(u'.');

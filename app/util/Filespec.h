@@ -9,13 +9,19 @@
 // and users' habits depend on exactly these answers, so keep them.
 #pragma once
 
+#include "util/PathText.h"
+
 #include <QString>
 
 // True when the plain file name matches the file specification ("*.*",
-// "*.txt", "report.doc", "a*.d?c", ...). A name holding '?', '*', ':' or '\'
-// never matches: a path or a pattern is never taken for a name. On POSIX pass
-// caseSensitive = true, since names that differ only by case are two files.
-bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive);
+// "*.txt", "report.doc", "a*.d?c", ...). A name holding '?', '*' or the
+// style's separator (and, with drive letters, ':') never matches: a path or a
+// pattern is never taken for a name. On POSIX ':' and '\' are ordinary name
+// characters, so "minutes: 2024.txt" is a text file like any other and a purge
+// of "*.txt" must not pass it over. On POSIX pass caseSensitive = true, since
+// names that differ only by case are two files.
+bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive,
+                     const PathStyle &style = NativePathStyle);
 
 // Matches one half (base or extension) of a name against one half of a
 // file specification: '?' takes exactly one character, '*' any run within the

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(PathStyle)
+
 class FilespecTest : public QObject {
     Q_OBJECT
 
@@ -17,6 +19,7 @@ void FilespecTest::matchesFilespec_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filespec");
     QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<PathStyle>("style");
     QTest::addColumn<bool>("matches");
 
     struct Row {
@@ -25,7 +28,8 @@ void FilespecTest::matchesFilespec_data()
         bool matches;
     };
 
-    // The rules as the program has always applied them, case ignored.
+    // The rules as the program has always applied them to drive-letter paths,
+    // case ignored.
     const Row ignoringCase[] = {
         {"a.txt", "*.*", true},
         {"README", "*.*", true},
@@ -71,7 +75,8 @@ void FilespecTest::matchesFilespec_data()
     };
     for (const Row &row : ignoringCase) {
         QTest::addRow("ignore case: %s vs %s", row.name, row.filespec)
-            << QString::fromUtf8(row.name) << QString::fromUtf8(row.filespec) << false << row.matches;
+            << QString::fromUtf8(row.name) << QString::fromUtf8(row.filespec) << false
+            << WindowsPathStyle << row.matches;
     }
 
     // POSIX: a name keeps its case, so only an exact-case pattern selects it.
@@ -86,10 +91,17 @@ void FilespecTest::matchesFilespec_data()
         {"Makefile", "M*", true},
         {"abab.txt", "a*b.*", false},
         {"\u00c4rger.TXT", "\u00e4rger.txt", false},
+        // ':' and '\' are ordinary characters of a POSIX name.
+        {"minutes: 2024.txt", "*.txt", true},
+        {"c:x.txt", "*.*", true},
+        {"back\\slash.txt", "*.txt", true},
+        {"a?.txt", "*.*", false},
+        {"a*.txt", "*.txt", false},
     };
     for (const Row &row : keepingCase) {
         QTest::addRow("keep case: %s vs %s", row.name, row.filespec)
-            << QString::fromUtf8(row.name) << QString::fromUtf8(row.filespec) << true << row.matches;
+            << QString::fromUtf8(row.name) << QString::fromUtf8(row.filespec) << true
+            << PosixPathStyle << row.matches;
     }
 }
 
@@ -98,9 +110,10 @@ void FilespecTest::matchesFilespec()
     QFETCH(QString, name);
     QFETCH(QString, filespec);
     QFETCH(bool, caseSensitive);
+    QFETCH(PathStyle, style);
     QFETCH(bool, matches);
 
-    QCOMPARE(MatchesFilespec(name, filespec, caseSensitive), matches);
+    QCOMPARE(MatchesFilespec(name, filespec, caseSensitive, style), matches);
 }
 
 void FilespecTest::removeChars_data()
