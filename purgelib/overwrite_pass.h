@@ -1,0 +1,40 @@
+// One overwrite pass: open the file once, rewrite it from its first byte in
+// 16384-byte blocks of one fill (a constant byte, or block generator output
+// seeded with the fill value), force every block to the disk before the
+// next, close. Only regular files are touched, and never through a symbolic
+// link at the last path component.
+#ifndef PURGELIB_OVERWRITE_PASS_H
+#define PURGELIB_OVERWRITE_PASS_H
+
+#include "purgelib.h"
+
+#include <cstdint>
+
+namespace purgelib {
+
+// Counts bytes over all passes of one purge call for the progress callback.
+struct pass_progress {
+    qn_progress_fn callback = nullptr;
+    void *context = nullptr;
+    int64_t bytes_done = 0;
+    int64_t bytes_total = 0;
+    // Passes still to run, this one included; each pass sets the total from
+    // its own length, so the figure stays right if the file changes size.
+    int64_t passes_left = 0;
+};
+
+constexpr int32_t min_cluster_size = 512;
+constexpr int32_t max_cluster_size = 32768;
+
+// The length a pass writes: the file's length, raised to the end of its last
+// cluster when slack is purged.
+int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size);
+
+// Returns 0, -2 (cannot open, or not a regular file), -3 (write failed) or
+// -7 (flush failed). `progress` may be null.
+int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t cluster_size,
+                       pass_progress *progress);
+
+}  // namespace purgelib
+
+#endif
