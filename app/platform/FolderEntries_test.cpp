@@ -1,0 +1,85 @@
+#include "platform/FolderEntries.h"
+#include "platform/testing/NoRootBypass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+class FolderEntriesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void reportsEachEntryAsTheFolderRecordsIt();
+    void failsWithTheSystemsReason();
+};
+
+void FolderEntriesTest::reportsEachEntryAsTheFolderRecordsIt()
+{
+    QTemporaryDir dir;
+    const QString p = dir.path() + "/";
+    QFile file(p + "file");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QDir().mkdir(p + "folder"));
+    QVERIFY(QFile::link(p + "file", p + "link to file"));
+    QVERIFY(QFile::link(p + "folder", p + "link to folder"));
+    QVERIFY(QFile::link(p + "nowhere", p + "dangling"));
+    QCOMPARE(::mkfifo(QFile::encodeName(p + "fifo").constData(), 0600), 0);
+    // A name that is not valid UTF-8 still comes back, and is counted.
+    QFile odd(QString::fromUtf8(QFile::encodeName(p)) + QFile::decodeName("odd\xff"));
+    QVERIFY(odd.open(QIODevice::WriteOnly));
+    odd.close();
+
+    QMap<QString, EntryKind> seen;
+    int error = 0;
+    QVERIFY(ForEachFolderEntry(dir.path(), [&](const FolderEntry &e) { seen.insert(e.name, e.kind); }, &error));
+    QCOMPARE(seen.size(), 7);
+    QCOMPARE(seen.value("file"), EntryKind::File);
+    QCOMPARE(seen.value("folder"), EntryKind::Folder);
+    QCOMPARE(seen.value("link to file"), EntryKind::Link);
+    QCOMPARE(seen.value("link to folder"), EntryKind::Link);
+    QCOMPARE(seen.value("dangling"), EntryKind::Link);
+    QCOMPARE(seen.value("fifo"), EntryKind::Other);
+    QCOMPARE(seen.value(QFile::decodeName("odd\xff")), EntryKind::File);
+}
+
+void FolderEntriesTest::failsWithTheSystemsReason()
+{
+    QTemporaryDir dir;
+    int error = 0;
+    auto ignore = [](const FolderEntry &) {};
+
+    QVERIFY(!ForEachFolderEntry(dir.path() + "/missing", ignore, &error));
+    QCOMPARE(error, ENOENT);
+    QCOMPARE(SystemErrorText(error), QString("No such file or directory"));
+
+    QFile file(dir.path() + "/file");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!ForEachFolderEntry(file.fileName(), ignore, &error));
+    QCOMPARE(error, ENOTDIR);
+
+    QVERIFY(QFile::link(dir.path(), dir.path() + "/link"));
+    QVERIFY(ForEachFolderEntry(dir.path() + "/link", ignore, &error));
+
+    const QString locked = dir.path() + "/locked";
+    QVERIFY(QDir().mkdir(locked));
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    {
+        NoRootBypass asUser;
+        QVERIFY(asUser.active());
+        QVERIFY(!ForEachFolderEntry(locked, ignore, &error));
+        QCOMPARE(error, EACCES);
+    }
+    QVERIFY(ForEachFolderEntry(dir.path(), ignore, &error));
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+QTEST_GUILESS_MAIN(FolderEntriesTest)
+#include "FolderEntries_test.moc"

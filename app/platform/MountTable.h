@@ -1,0 +1,36 @@
+// The kernel's table of mounted file systems (/proc/self/mountinfo), read as
+// it is at the moment of asking: volumes come and go, so nothing is cached.
+// Decides which entries are volumes a user would call a drive (pseudo file
+// systems such as proc or cgroup are not) and which volume holds a path.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct MountEntry {
+    quint32 major = 0;     // device numbers as the kernel reports them
+    quint32 minor = 0;
+    QString mountPoint;    // absolute, as mounted ("/", "/media/ann/USB 1")
+    QString fsType;        // "ext4", "tmpfs", "fuse.sshfs"
+    QString source;        // "/dev/sda1", "server:/export", "tmpfs"
+};
+
+// Parses the text of a mountinfo file; lines it cannot read are skipped.
+QList<MountEntry> ParseMountInfo(const QByteArray &text);
+
+// The current table; nullopt with errno in *error when it cannot be read.
+std::optional<QList<MountEntry>> ReadMountTable(int *error = nullptr);
+
+// Kernel interfaces rather than storage: proc, sysfs, cgroup, devpts and the
+// like, and anything mounted below /proc, /sys or /dev.
+bool IsPseudoFileSystem(const MountEntry &entry);
+
+// The entry of the volume that holds canonicalPath (an absolute path with no
+// links, "." or ".."), or nullptr. Among mount points that contain the path
+// the deepest wins, preferring entries whose device is pathDevice when that
+// is given (a file system mounted over another hides it), and the later of
+// two entries on one mount point.
+const MountEntry *MountHolding(const QList<MountEntry> &table, const QString &canonicalPath,
+                               std::optional<quint64> pathDevice = std::nullopt);

@@ -1,0 +1,35 @@
+// Real volumes for tests: a tmpfs or a loop-mounted ext4 image, mounted for
+// the life of one object and always taken down again (unmounted, loop device
+// detached, image removed), also when the test fails half-way. Mounting
+// needs root; Make* return nullptr and say why when it cannot be done.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class ScopedMount {
+public:
+    // A tmpfs of the given size on mountPoint (an existing empty folder).
+    static std::unique_ptr<ScopedMount> MakeTmpfs(const QString &mountPoint, qint64 bytes, QString *why);
+    // An ext4 file system with the given block size in an image file of the
+    // given size (created in imageFolder), attached to a free loop device and
+    // mounted on mountPoint.
+    static std::unique_ptr<ScopedMount> MakeExt4Image(const QString &imageFolder, const QString &mountPoint,
+                                                      qint64 bytes, int blockSize, QString *why);
+    ~ScopedMount();
+    ScopedMount(const ScopedMount &) = delete;
+    ScopedMount &operator=(const ScopedMount &) = delete;
+
+    QString mountPoint() const { return m_mountPoint; }
+    QString loopDevice() const { return m_loopDevice; }
+
+private:
+    ScopedMount() = default;
+    QString m_mountPoint;
+    QString m_loopDevice;
+    QString m_image;
+    bool m_mounted = false;
+};
+
+// Runs a program to its end; false with its output in *output on failure.
+bool RunTool(const QString &program, const QStringList &arguments, QString *output = nullptr);
