@@ -1,7 +1,13 @@
+// quillon: starts the main window and hands over to the event loop.
+#include "main/frmMain.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("quillon"));
+    frmMain window;
+    window.StartUp();
+    return QApplication::exec();
 }
