@@ -16,7 +16,7 @@ std::optional<QByteArray> NextLine(QIODevice &device)
 {
     if (device.atEnd())
         return std::nullopt;
-    QByteArray line = device.readLine(kMaxSetupLineBytes + 2);
+    QByteArray line = device.readLine(kMaxSetupLineBytes + 16);
     if (line.isEmpty())
         return std::nullopt;
     if (line.endsWith('\n'))
@@ -131,7 +131,9 @@ bool WriteSetupFile(const QString &path, const SetupValues &values)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = FormatSetupFile(values);
-    if (file.write(bytes) != bytes.size()) {
+    // commit() does not notice a final flush that wrote only part of the
+    // buffer (a full disk), so the flush is checked here first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "main/CommandButton.h"
 #include "main/MainTexts.h"
+#include "main/PurgeTypeTexts.h"
 #include "main/frmTypeOfPurge.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"

@@ -27,6 +27,7 @@ PanelButton *NewPanelButton(QWidget *panel, const char *caption, const char *nam
 {
     auto *button = new PanelButton(QString::fromLatin1(caption), panel);
     button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumWidth(button->sizeHint().width() + 16);
     panel->layout()->addWidget(button);
     return button;
 }

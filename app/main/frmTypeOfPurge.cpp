@@ -87,12 +87,12 @@ frmTypeOfPurge::frmTypeOfPurge(QWidget *parent)
     layout->addWidget(lblDOD);
     layout->addSpacing(10);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(520);
     for (QLabel *label : {lblPurgeType[0], lblPurgeType[1], lblPurgeType[2], lblDOD})
         label->setFixedWidth(500);
 
     Initialization();
+    adjustSize();
+    setFixedSize(size());
 }
 
 void frmTypeOfPurge::Initialization()
