@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "main/CommandButton.h"
+#include "main/FittedText.h"
 #include "main/MainTexts.h"
 #include "main/PurgeTypeTexts.h"
 #include "main/frmTypeOfPurge.h"
@@ -206,13 +207,13 @@ void frmMain::ShowTarget()
     lblFiles2->clear();
 
     if (strDirpath.size() > kFolderRowChars)
-        lblDirectory->setText(ShortenPath(strDirpath, kFolderRowChars));
+        SetFittedText(lblDirectory, ShortenPath(strDirpath, kFolderRowChars));
     else if (!strDirpath.isEmpty())
-        lblDirectory->setText(strDirpath);
+        SetFittedText(lblDirectory, strDirpath);
     else
         lblDirectory->setText(strNotSpecified);
 
-    lblFiles->setText(strFilespec.isEmpty() ? strNotSpecified : strFilespec);
+    SetFittedText(lblFiles, strFilespec.isEmpty() ? strNotSpecified : strFilespec);
     if (isVisible())
         repaint();
 

@@ -4,6 +4,7 @@
 #include "frmMain.h"
 
 #include "main/CommandButton.h"
+#include "main/FittedText.h"
 #include "main/MainTexts.h"
 #include "main/SetupFile.h"
 #include "main/frmTypeOfPurge.h"
@@ -131,7 +132,7 @@ void frmMain::CloseSetupPanel()
 
 void frmMain::ShowSetupFilename(const QString &path)
 {
-    lblSetupFilename->setText(path.size() > kSetupLabelChars ? ShortenPath(path, kSetupLabelChars) : path);
+    SetFittedText(lblSetupFilename, path.size() > kSetupLabelChars ? ShortenPath(path, kSetupLabelChars) : path);
 }
 
 void frmMain::ShowConfirmFiles()

@@ -244,6 +244,24 @@ private slots:
         }
     }
 
+    void longNamesStayInsideTheWindow()
+    {
+        ConfigHome config;
+        ScriptedUser user;
+        auto w = StartMainWindow();
+        w->strDirpath = "/" + QString(68, 'W') + "/";
+        w->strFilespec = QString(90, 'M') + ".TXT";
+        w->ShowTarget();
+        for (QLabel *label : {w->lblDirectory, w->lblFiles}) {
+            QVERIFY(label->geometry().right() <= w->width());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        }
+        QVERIFY(w->lblDirectory->text().startsWith("/WW"));
+        QVERIFY(w->lblFiles->text().endsWith("M.TXT"));
+        QVERIFY(w->lblFiles->text().contains(QChar(0x2026)));
+    }
+
     void labelsShowNamesAsTheyAre()
     {
         ConfigHome config;
