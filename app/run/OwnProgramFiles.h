@@ -1,0 +1,13 @@
+// The files a purge must never touch because the running program depends on
+// them: its own executable and the engine library it loads. Overwriting
+// either while it is mapped would crash the run halfway through a file.
+// A file counts as one of them when its path names it exactly or when it is
+// the same file under another name (a hard link, or a path through a link).
+#pragma once
+
+#include <QString>
+
+// Absolute path of the running executable.
+QString OwnExecutablePath();
+
+bool IsOwnProgramFile(const QString &path);

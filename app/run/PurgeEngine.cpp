@@ -1,0 +1,81 @@
+#include "run/PurgeEngine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <dlfcn.h>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex bindLock;
+EnginePurgeFunction boundEngine = nullptr;
+EnginePurgeFunction testEngine = nullptr;
+QString loadedFrom;
+
+// Held for the whole of every engine call.
+std::mutex callLock;
+
+} // namespace
+
+QString EngineLibraryPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/libpurgelib.so");
+}
+
+QString LoadedEngineLibraryPath()
+{
+    std::lock_guard lock(bindLock);
+    return loadedFrom;
+}
+
+bool BindEngine(QString *failure)
+{
+    std::lock_guard lock(bindLock);
+    if (testEngine || boundEngine)
+        return true;
+    const QByteArray path = QFile::encodeName(EngineLibraryPath());
+    void *library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        if (failure)
+            *failure = QString::fromLocal8Bit(::dlerror());
+        return false;
+    }
+    void *symbol = ::dlsym(library, "qn_purge_file_progress");
+    if (!symbol) {
+        if (failure)
+            *failure = QString::fromLocal8Bit(::dlerror());
+        ::dlclose(library);
+        return false;
+    }
+    boundEngine = reinterpret_cast<EnginePurgeFunction>(symbol);
+    Dl_info info;
+    if (::dladdr(symbol, &info) != 0 && info.dli_fname)
+        loadedFrom = QFile::decodeName(info.dli_fname);
+    else
+        loadedFrom = QFile::decodeName(path);
+    return true;
+}
+
+int32_t CallEngine(const QByteArray &path, int32_t purgeType, int32_t repetitions,
+                   int32_t deleteAfter, int32_t purgeSlack, int32_t clusterSize,
+                   qn_progress_fn progress, void *context)
+{
+    EnginePurgeFunction engine;
+    {
+        std::lock_guard lock(bindLock);
+        engine = testEngine ? testEngine : boundEngine;
+    }
+    if (!engine)
+        return -1;
+    std::lock_guard call(callLock);
+    return engine(path.constData(), purgeType, repetitions, deleteAfter, purgeSlack, clusterSize,
+                  progress, context);
+}
+
+EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function)
+{
+    std::lock_guard lock(bindLock);
+    return std::exchange(testEngine, function);
+}

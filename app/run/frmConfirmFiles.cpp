@@ -1,0 +1,85 @@
+#include "run/frmConfirmFiles.h"
+
+#include "run/ReportRunControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmConfirmFiles::frmConfirmFiles(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfirmFiles"));
+    setWindowTitle(QStringLiteral("Confirm purging of this file"));
+
+    lblPurgeThisFile = new QLabel(QStringLiteral("Purge this file?"), this);
+    lblPurgeThisFile->setObjectName(QStringLiteral("lblPurgeThisFile"));
+    lblFile = new QLabel(QStringLiteral("C:\\xxx\\yyy\\..."), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setWordWrap(true);
+    lblFile->setMinimumWidth(420);
+    lblFile->setTextFormat(Qt::PlainText);
+
+    cmdYes = new QPushButton(QStringLiteral("Yes"), this);
+    cmdYes->setObjectName(QStringLiteral("cmdYes"));
+    cmdNo = new QPushButton(QStringLiteral("No"), this);
+    cmdNo->setObjectName(QStringLiteral("cmdNo"));
+    cmdYesAndDontShowAgain = new QPushButton(
+        QStringLiteral("Purge this file and all subsequent files (don't show this again)."), this);
+    cmdYesAndDontShowAgain->setObjectName(QStringLiteral("cmdYesAndDontShowAgain"));
+    cmdStopPurge = new QPushButton(QStringLiteral("Stop this purge"), this);
+    cmdStopPurge->setObjectName(QStringLiteral("cmdStopPurge"));
+    for (QPushButton *b : {cmdYes, cmdNo, cmdYesAndDontShowAgain, cmdStopPurge})
+        b->setAutoDefault(false);
+
+    auto *answers = new QHBoxLayout;
+    answers->addWidget(cmdYes);
+    answers->addWidget(cmdNo);
+    answers->addStretch();
+    answers->addWidget(cmdStopPurge);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblPurgeThisFile);
+    layout->addWidget(lblFile);
+    layout->addSpacing(8);
+    layout->addLayout(answers);
+    layout->addWidget(cmdYesAndDontShowAgain);
+
+    connect(cmdYes, &QPushButton::clicked, this, [this] { Answer(true); });
+    connect(cmdNo, &QPushButton::clicked, this, [this] { Answer(false); });
+    connect(cmdYesAndDontShowAgain, &QPushButton::clicked, this, [this] {
+        if (Report) {
+            Report->PurgeRemainingFiles();
+            Report->SetStopPauseVisible(true);
+        }
+        Answer(true);
+    });
+    connect(cmdStopPurge, &QPushButton::clicked, this, [this] {
+        if (Report)
+            Report->StopRun();
+        Answer(false);
+    });
+}
+
+frmConfirmFiles &frmConfirmFiles::Instance()
+{
+    static auto *instance = new frmConfirmFiles;
+    return *instance;
+}
+
+void frmConfirmFiles::showEvent(QShowEvent *event)
+{
+    answered = false;
+    // The run must not be paused or stopped behind the dialog: its own
+    // "Stop this purge" is the way to stop.
+    if (Report)
+        Report->SetStopPauseVisible(false);
+    QDialog::showEvent(event);
+}
+
+void frmConfirmFiles::Answer(bool confirmed)
+{
+    blnFileConfirmed = confirmed;
+    answered = true;
+    hide();
+}

@@ -1,0 +1,49 @@
+// The last word before a purge: shows the composed question and the five
+// options of the run, and tells the purge start through blnConfirm whether
+// the user pressed the confirming button. Created once; its check boxes keep
+// their state for as long as the program runs, and the run reads the options
+// from the five flags, which are copied from the boxes only on confirmation.
+#pragma once
+
+#include <QDialog>
+#include <QtGlobal>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class frmPurgeConfirmation : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPurgeConfirmation(QWidget *parent = nullptr);
+
+    static frmPurgeConfirmation &Instance();
+
+    // Clears the five option check boxes (the start-up defaults).
+    void ClearOptions();
+
+    // Set by the purge start before showing: the question, and what the
+    // dialog reads of the main window (blnSubdirectories, intNumFiles).
+    QString strPurgeConfirmationMessage;
+    bool blnSubdirectories = false;
+    qint64 intNumFiles = 0;
+
+    bool blnConfirm = false;
+    bool blnPurgeSlack = false;
+    bool blnDoNotDeletePurgedFiles = false;
+    bool blnOKToPurgeReadOnlyFiles = false;
+    bool blnFolderNamesOnly = false;
+    bool blnDeleteEmptyFolders = false;
+
+    QLabel *lblMessage;
+    QCheckBox *chkPurgeSlack;
+    QCheckBox *chkDoNotDeletePurgedFiles;
+    QCheckBox *chkOKToPurgeReadOnlyFiles;
+    QCheckBox *chkFolderNamesOnly;
+    QCheckBox *chkDeleteEmptyFolders;
+    QPushButton *cmdDoPurge;
+    QPushButton *cmdCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
