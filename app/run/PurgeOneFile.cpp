@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -62,7 +63,7 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
     if (purgeSlack) {
         slack = 1;
         const qint64 size = ClusterSize(path);
-        clusterSize = size == -1 ? 512 : int(qBound<qint64>(-1, size, 1 << 30));
+        clusterSize = size == -1 ? 512 : int(std::clamp<qint64>(size, -1, qint64(1) << 30));
     }
 
     resultCode = CallEngine(bytes, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,

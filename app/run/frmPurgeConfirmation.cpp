@@ -14,6 +14,8 @@ QCheckBox *Option(QWidget *parent, const char *name, const QString &caption)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
+    // Only the box and its caption answer a click, not the empty row beside it.
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return box;
 }
 

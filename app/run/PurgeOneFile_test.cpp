@@ -1,0 +1,228 @@
+// The per-file purge: what the engine receives, the read-only rule, the
+// report's wording of every outcome, and the engine call on a worker thread
+// while the window thread keeps running.
+#include "run/BackgroundPurge.h"
+#include "run/PurgeEngine.h"
+#include "run/PurgeOneFile.h"
+#include "util/FileProc.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+struct EngineCall {
+    QByteArray path;
+    int type = 0, repetitions = 0, deleteAfter = 0, slack = 0, cluster = 0;
+};
+
+QList<EngineCall> calls;
+int32_t fakeResult = 0;
+int fakeMillis = 0;        // how long the fake engine "works"
+std::atomic<int> running{0};
+std::atomic<int> mostAtOnce{0};
+
+int32_t FakeEngine(const char *path, int32_t type, int32_t reps, int32_t del, int32_t slack,
+                   int32_t cluster, qn_progress_fn progress, void *context)
+{
+    const int now = ++running;
+    int seen = mostAtOnce.load();
+    while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+    }
+    calls.append({QByteArray(path), type, reps, del, slack, cluster});
+    for (int step = 1; step <= 10; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(fakeMillis / 10));
+        if (progress)
+            progress(step * 1000, 10000, context);
+    }
+    --running;
+    return fakeResult;
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+QString MakeFile(const QString &path, const QByteArray &content, mode_t mode)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return QString();
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return path;
+}
+
+} // namespace
+
+class PurgeOneFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        calls.clear();
+        fakeResult = 0;
+        fakeMillis = 0;
+        mostAtOnce = 0;
+        SetEngineForTesting(FakeEngine);
+    }
+    void cleanup() { SetEngineForTesting(nullptr); }
+
+    void engineReceivesTheSetup()
+    {
+        QTemporaryDir dir;
+        const QString file = MakeFile(dir.filePath(QStringLiteral("Data File.bin")), "x", 0644);
+        int code = 99;
+        QVERIFY(PurgeOneFile(file, 2, 7, true, false, false, code));
+        QCOMPARE(code, 0);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].path, QFile::encodeName(file));
+        QCOMPARE(calls[0].type, 2);
+        QCOMPARE(calls[0].repetitions, 7);
+        QCOMPARE(calls[0].deleteAfter, 1);
+        // No slack wanted: flag 0 and cluster size -1.
+        QCOMPARE(calls[0].slack, 0);
+        QCOMPARE(calls[0].cluster, -1);
+
+        // Slack: the cluster size of the file system that holds the file.
+        QVERIFY(PurgeOneFile(file, 0, 1, false, false, true, code));
+        QCOMPARE(calls[1].deleteAfter, 0);
+        QCOMPARE(calls[1].slack, 1);
+        QCOMPARE(qint64(calls[1].cluster), qint64(ClusterSize(file)));
+        QVERIFY(calls[1].cluster >= 512);
+    }
+
+    void resultCodeDecidesSuccess_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("purged");
+        QTest::newRow("success") << 0 << true;
+        QTest::newRow("open") << -2 << false;
+        QTest::newRow("delete not found") << -4 << false;
+        QTest::newRow("invalid type") << -8 << false;
+    }
+    void resultCodeDecidesSuccess()
+    {
+        QFETCH(int, engine);
+        QFETCH(bool, purged);
+        QTemporaryDir dir;
+        const QString file = MakeFile(dir.filePath(QStringLiteral("f")), "x", 0600);
+        fakeResult = engine;
+        int code = 99;
+        QCOMPARE(PurgeOneFile(file, 0, 1, true, false, false, code), purged);
+        QCOMPARE(code, engine);
+    }
+
+    void readOnlyRule()
+    {
+        QTemporaryDir dir;
+        const QString file = MakeFile(dir.filePath(QStringLiteral("ro.txt")), "keep", 0444);
+        int code = 0;
+        QVERIFY(!PurgeOneFile(file, 0, 1, true, false, false, code));
+        QCOMPARE(code, ReadOnlyRefused);
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(ModeOf(file), mode_t(0444));
+
+        // Allowed: only the owner's write bit is added, before the engine runs.
+        const QString exec = MakeFile(dir.filePath(QStringLiteral("tool")), "x", 04551);
+        QVERIFY(PurgeOneFile(exec, 0, 1, false, true, false, code));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(ModeOf(exec), mode_t(04751));
+
+        // Through a link the rule never reaches a file elsewhere.
+        QTemporaryDir outside;
+        const QString target = MakeFile(outside.filePath(QStringLiteral("t")), "t", 0444);
+        const QString link = dir.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(target, link));
+        PurgeOneFile(link, 0, 1, false, true, false, code);
+        QCOMPARE(ModeOf(target), mode_t(0444));
+    }
+
+    void outcomeTexts_data()
+    {
+        QTest::addColumn<bool>("purged");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("purged") << true << 0 << " purged.";
+        QTest::newRow("own program") << false << 1 << ": current executable, not purged.";
+        QTest::newRow("sensitive") << false << 7 << ": \"exe\" files are not purged.";
+        QTest::newRow("-2") << false << -2 << ": unable to open file for writing.";
+        QTest::newRow("-3") << false << -3 << ": error when writing to file.";
+        QTest::newRow("-7") << false << -7 << ": error when flushing file.";
+        QTest::newRow("-8") << false << -8 << ": invalid purge type.";
+        QTest::newRow("-53") << false << -53
+                             << ": file is read-only, not purged.\r\n(Perhaps file is in use by another program.)";
+        QTest::newRow("-1") << false << -1 << " NOT purged.";
+        QTest::newRow("-4") << false << -4 << " NOT purged.";
+        QTest::newRow("-5") << false << -5 << " NOT purged.";
+        QTest::newRow("-6") << false << -6 << " NOT purged.";
+        QTest::newRow("declined") << false << 0 << " NOT purged.";
+    }
+    void outcomeTexts()
+    {
+        QFETCH(bool, purged);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(PurgeOutcomeText(purged, code, QStringLiteral("exe")), text);
+    }
+
+    void backgroundCallKeepsTheWindowThreadRunning()
+    {
+        QTemporaryDir dir;
+        const QString file = MakeFile(dir.filePath(QStringLiteral("big")), "x", 0600);
+        fakeMillis = 600;
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(20);
+        QList<qint64> seen;
+        QThread *progressThread = nullptr;
+        const BackgroundPurgeResult r = PurgeOneFileInBackground(
+            file, 1, 3, true, false, false, [&](qint64 done, qint64 total) {
+                progressThread = QThread::currentThread();
+                QCOMPARE(total, qint64(10000));
+                seen.append(done);
+            });
+        QVERIFY(r.finished);
+        QVERIFY(r.purged);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("only %1 timer ticks").arg(ticks)));
+        QCOMPARE(progressThread, QThread::currentThread());
+        QVERIFY(seen.size() >= 2);
+        QCOMPARE(seen.last(), qint64(10000));
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    }
+
+    void engineCallsNeverOverlap()
+    {
+        QTemporaryDir dir;
+        fakeMillis = 200;
+        // A second purge started from inside the first one's wait (as a
+        // window event could) must wait for the engine, not run beside it.
+        BackgroundPurgeResult inner;
+        QTimer::singleShot(30, this, [&] {
+            inner = PurgeOneFileInBackground(MakeFile(dir.filePath(QStringLiteral("b")), "b", 0600),
+                                             0, 1, true, false, false);
+        });
+        const auto outer = PurgeOneFileInBackground(
+            MakeFile(dir.filePath(QStringLiteral("a")), "a", 0600), 0, 1, true, false, false);
+        QVERIFY(outer.finished && inner.finished);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(mostAtOnce.load(), 1);
+    }
+};
+
+QTEST_MAIN(PurgeOneFileTest)
+#include "PurgeOneFile_test.moc"
