@@ -16,7 +16,7 @@ frmAntiVirusQuery::frmAntiVirusQuery(QWidget *parent)
                              this);
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setWordWrap(true);
-    lblQuestion->setMinimumWidth(360);
+    lblQuestion->setFixedWidth(380);
 
     cmdYes = new QPushButton(QStringLiteral("Yes"), this);
     cmdYes->setObjectName(QStringLiteral("cmdYes"));
@@ -36,6 +36,7 @@ frmAntiVirusQuery::frmAntiVirusQuery(QWidget *parent)
     layout->addWidget(lblQuestion);
     layout->addSpacing(8);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdYes, &QPushButton::clicked, this, [this] { blnNo = false; hide(); });
     connect(cmdDontKnow, &QPushButton::clicked, this, [this] { blnNo = false; hide(); });

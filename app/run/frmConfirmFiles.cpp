@@ -18,7 +18,7 @@ frmConfirmFiles::frmConfirmFiles(QWidget *parent)
     lblFile = new QLabel(QStringLiteral("C:\\xxx\\yyy\\..."), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->setWordWrap(true);
-    lblFile->setMinimumWidth(420);
+    lblFile->setFixedWidth(460);
     lblFile->setTextFormat(Qt::PlainText);
 
     cmdYes = new QPushButton(QStringLiteral("Yes"), this);
@@ -44,6 +44,7 @@ frmConfirmFiles::frmConfirmFiles(QWidget *parent)
     layout->addSpacing(8);
     layout->addLayout(answers);
     layout->addWidget(cmdYesAndDontShowAgain);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdYes, &QPushButton::clicked, this, [this] { Answer(true); });
     connect(cmdNo, &QPushButton::clicked, this, [this] { Answer(false); });

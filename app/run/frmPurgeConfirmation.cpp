@@ -31,7 +31,7 @@ frmPurgeConfirmation::frmPurgeConfirmation(QWidget *parent)
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
-    lblMessage->setMinimumWidth(480);
+    lblMessage->setFixedWidth(520);
 
     chkPurgeSlack = Option(this, "chkPurgeSlack", QStringLiteral("Purge slack area"));
     chkDoNotDeletePurgedFiles =
@@ -67,6 +67,7 @@ frmPurgeConfirmation::frmPurgeConfirmation(QWidget *parent)
     }
     layout->addSpacing(10);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdDoPurge, &QPushButton::clicked, this, [this] {
         blnConfirm = true;

@@ -19,7 +19,7 @@ frmPurgeWarning::frmPurgeWarning(QWidget *parent)
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setWordWrap(true);
     lblMessage->setTextFormat(Qt::PlainText);
-    lblMessage->setMinimumWidth(460);
+    lblMessage->setFixedWidth(560);
     chkDontShowAgain =
         new QCheckBox(QStringLiteral("Don't display this advice again during this operation."), this);
     chkDontShowAgain->setObjectName(QStringLiteral("chkDontShowAgain"));
@@ -39,6 +39,8 @@ frmPurgeWarning::frmPurgeWarning(QWidget *parent)
     layout->addWidget(lblMessage);
     layout->addSpacing(8);
     layout->addLayout(buttons);
+    // The window follows the advice's height, which depends on the path.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(chkDontShowAgain, &QCheckBox::clicked, this, [this] {
         blnShowPurgeWarning = !chkDontShowAgain->isChecked();
