@@ -178,6 +178,36 @@ private slots:
         QCOMPARE(PurgeOutcomeText(purged, code, QStringLiteral("exe")), text);
     }
 
+    void realEngine()
+    {
+        SetEngineForTesting(nullptr);
+        QTemporaryDir dir;
+        const QByteArray secret = QByteArray("SECRET-MARKER-").repeated(3000);
+        const QString gone = MakeFile(dir.filePath(QStringLiteral("gone.txt")), secret, 0600);
+        int code = 99;
+        QVERIFY(PurgeOneFile(gone, 2, 1, true, false, true, code));
+        QCOMPARE(code, 0);
+        QVERIFY(!QFile::exists(gone));
+
+        // Read-only allowed and kept: overwritten in place, writable afterwards.
+        const QString kept = MakeFile(dir.filePath(QStringLiteral("kept.txt")), secret, 0440);
+        QVERIFY(PurgeOneFile(kept, 1, 1, false, true, false, code));
+        QCOMPARE(ModeOf(kept), mode_t(0640));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        QCOMPARE(after.size(), secret.size());
+        QVERIFY(!after.contains("SECRET"));
+        QCOMPARE(after, QByteArray(secret.size(), char(0xF5)));   // the last pattern pass
+
+        // A file that is not there: the deletion's code when asked to delete.
+        const QString missing = dir.filePath(QStringLiteral("missing"));
+        QVERIFY(!PurgeOneFile(missing, 0, 1, true, false, false, code));
+        QCOMPARE(code, -4);
+        QVERIFY(!PurgeOneFile(missing, 0, 1, false, false, false, code));
+        QCOMPARE(code, -2);
+    }
+
     void backgroundCallKeepsTheWindowThreadRunning()
     {
         QTemporaryDir dir;
