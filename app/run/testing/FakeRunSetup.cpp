@@ -1,0 +1,9 @@
+#include "run/testing/FakeRunSetup.h"
+
+#include <QCoreApplication>
+
+void FakeRunSetup::DoEvents()
+{
+    ++doEventsCalls;
+    QCoreApplication::processEvents();
+}
