@@ -44,12 +44,20 @@ bool KindOf(int dirFd, const struct dirent *entry, EntryKind *kind, int *error)
 } // namespace
 
 bool ForEachFolderEntry(const QString &folder, const std::function<void(const FolderEntry &)> &visit,
-                        int *error)
+                        int *error, FolderLink link)
 {
+    QByteArray path = QFile::encodeName(folder);
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (link == FolderLink::Refuse) {
+        // A trailing slash makes the kernel follow a link whatever the flags.
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        flags |= O_NOFOLLOW;
+    }
     int failure = 0;
     int fd;
     do {
-        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(path.constData(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (error)

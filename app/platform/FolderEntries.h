@@ -13,10 +13,16 @@ struct FolderEntry {
     EntryKind kind;
 };
 
+// Whether folder itself may be a symbolic link to a folder. A walk refuses
+// one where it found a real folder a moment before: the folder has been
+// swapped for a link since, and a link is never followed.
+enum class FolderLink { Follow, Refuse };
+
 // Calls visit for every entry except "." and ".."; false with errno in
-// *error when the folder cannot be opened or read to its end.
+// *error when the folder cannot be opened or read to its end (ENOTDIR for
+// a link that is refused).
 bool ForEachFolderEntry(const QString &folder, const std::function<void(const FolderEntry &)> &visit,
-                        int *error = nullptr);
+                        int *error = nullptr, FolderLink link = FolderLink::Follow);
 
 // The system's description of an errno value, in the user's language.
 QString SystemErrorText(int error);

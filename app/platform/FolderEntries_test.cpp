@@ -67,6 +67,10 @@ void FolderEntriesTest::failsWithTheSystemsReason()
 
     QVERIFY(QFile::link(dir.path(), dir.path() + "/link"));
     QVERIFY(ForEachFolderEntry(dir.path() + "/link", ignore, &error));
+    QVERIFY(!ForEachFolderEntry(dir.path() + "/link", ignore, &error, FolderLink::Refuse));
+    QCOMPARE(error, ENOTDIR);
+    QVERIFY(!ForEachFolderEntry(dir.path() + "/link/", ignore, &error, FolderLink::Refuse));
+    QVERIFY(ForEachFolderEntry(dir.path() + "/", ignore, &error, FolderLink::Refuse));
 
     const QString locked = dir.path() + "/locked";
     QVERIFY(QDir().mkdir(locked));

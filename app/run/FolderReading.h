@@ -8,6 +8,8 @@
 // reading, so what it counts is what it walks.
 #pragma once
 
+#include "platform/FolderEntries.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +20,10 @@ struct FolderReading {
     QStringList subfolders; // folders, never links to folders
 };
 
-// folder: a path, with or without its trailing "/". A link is refused (the
-// walk read it as a folder, so a link there now means the folder was swapped
-// for one since), except for the start folder the user chose, which may be a
-// link to a folder.
-enum class FolderLink { Refuse, Follow };
+// folder: a path, with or without its trailing "/". Inside a walk a link is
+// refused (the walk read it as a folder, so a link there now means the folder
+// was swapped for one since); the start folder the user chose may be a link
+// to a folder.
 FolderReading ReadFolder(const QString &folder, FolderLink link = FolderLink::Refuse);
 
 // The size of one file of a reading, taken when the walk comes to it. The

@@ -1,4 +1,5 @@
 #include "run/FolderReading.h"
+#include "platform/testing/NoRootBypass.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,16 +51,21 @@ private slots:
         QVERIFY(!missing.ok);
         QCOMPARE(missing.error, QStringLiteral("No such file or directory"));
 
-        if (geteuid() == 0)
-            QSKIP("root reads every folder");
         QTemporaryDir tmp;
         const QString locked = tmp.path() + "/locked";
         QVERIFY(QDir().mkpath(locked));
-        QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-        const FolderReading reading = ReadFolder(locked);
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        WriteFile(locked + "/a.txt", 1);
+        QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0), 0);
+        FolderReading reading;
+        {
+            NoRootBypass asUser;
+            QVERIFY(asUser.active());
+            reading = ReadFolder(locked);
+        }
+        chmod(QFile::encodeName(locked).constData(), 0700);
         QVERIFY(!reading.ok);
         QCOMPARE(reading.error, QStringLiteral("Permission denied"));
+        QVERIFY(reading.files.isEmpty());
     }
 
     // Only the folder the user chose may be a link; one met inside a walk

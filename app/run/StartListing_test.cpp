@@ -104,7 +104,7 @@ private slots:
         QString caption;
         QTimer::singleShot(0, report.get(), [&] {
             disabledWhileRunning = !fraMenu->isEnabled() && !fraSetup->isEnabled();
-            placed = report->geometry();
+            placed = QRect(report->pos(), report->size());
             caption = report->windowTitle();
         });
         ListFilesCommand(*report, setup, start(root(), "*.txt"));

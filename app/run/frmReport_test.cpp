@@ -4,6 +4,7 @@
 // run's first check, which always lets the window system through.
 #include "run/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
+#include "platform/testing/NoRootBypass.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 
@@ -405,17 +406,27 @@ private slots:
         tree.file("b.txt", 2);
         tree.file("gone/c.txt", 3);
         tree.file("kept/d.txt", 4);
+        tree.file("locked/e.txt", 5);
+        QCOMPARE(chmod(QFile::encodeName(tree.root() + "locked").constData(), 0), 0);
         setup.subdirectories = true;
         atFirstCheck([&] {
             QVERIFY(QFile::remove(tree.root() + "b.txt"));
             QVERIFY(QDir(tree.root() + "gone").removeRecursively());
         });
-        QCOMPARE(list(tree.root(), "*.txt"),
+        QString text;
+        {
+            NoRootBypass asUser;
+            QVERIFY(asUser.active());
+            text = list(tree.root(), "*.txt");
+        }
+        chmod(QFile::encodeName(tree.root() + "locked").constData(), 0700);
+        QCOMPARE(text,
                  tree.root() + "\r\n" + Line("a.txt", "1") + "b.txt: gone before its size could be read, passed over.\r\n"
                      + "\r\n" + "Folder " + tree.root() + "gone/ cannot be read: No such file or directory.\r\n\r\n"
                      + tree.root() + "kept/\r\n" + Line("d.txt", "4") + "\r\n"
+                     + "Folder " + tree.root() + "locked/ cannot be read: Permission denied.\r\n\r\n"
                      + "Number of files: 2\r\nTotal KB: 0.005\r\n\r\n" + kType);
-        QCOMPARE(setup.numFilesSet, QList<qint64>({2, -1, 1}));
+        QCOMPARE(setup.numFilesSet, QList<qint64>({2, -1, 1, -1}));
     }
 };
 
