@@ -1,4 +1,5 @@
 // quillon: starts the main window and hands over to the event loop.
+#include "main/RunCommands.h"
 #include "main/frmMain.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     frmMain window;
+    ConnectRunCommands(window);
     window.StartUp();
     return QApplication::exec();
 }

@@ -1,0 +1,33 @@
+#include "main/RunCommands.h"
+
+#include "main/CommandButton.h"
+#include "main/frmMain.h"
+#include "run/StartListing.h"
+#include "run/frmReport.h"
+
+#include <QGroupBox>
+
+namespace {
+
+frmReport &ReportWindow(frmMain &window)
+{
+    if (frmReport *report = ReportWindowOf(window))
+        return *report;
+    return *new frmReport(window, &window);
+}
+
+} // namespace
+
+frmReport *ReportWindowOf(const frmMain &window)
+{
+    return window.findChild<frmReport *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ConnectRunCommands(frmMain &window)
+{
+    QObject::connect(&window, &frmMain::listFilesRequested, &window, [&window] {
+        ListFilesCommand(ReportWindow(window), window,
+                         ListingStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
+                                      &window, window.cmdProcessFiles[2]});
+    });
+}
