@@ -180,6 +180,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i)
         shownTimes.append(TimeListing(report, root));
 
+    const long peakAfterListings = PeakKilobytes(RUSAGE_SELF);
     const auto [files, bytes] = FindTotals(root);
     const QString text = report.ReportText();
     const bool sameFiles = text.contains(QStringLiteral("Number of files: %1\r\n").arg(files));
@@ -213,7 +214,7 @@ int main(int argc, char **argv)
     }
     std::printf("20,000 appended lines with the view brought up to date: lines 1-20,000 %.1f ms, "
                 "lines 180,001-200,000 %.1f ms\n", blockTimes.first(), blockTimes.last());
-    std::printf("peak memory of the listing process: %ld KB (%ld KB before the runs)\n", PeakKilobytes(RUSAGE_SELF),
-                peakBefore);
+    std::printf("peak memory of the listing process: %ld KB after the listings (%ld KB before them), "
+                "%ld KB with the 200,000 appended lines\n", peakAfterListings, peakBefore, PeakKilobytes(RUSAGE_SELF));
     return sameFiles && sameTotal ? 0 : 1;
 }
