@@ -12,7 +12,7 @@ class ReportBuffer {
 public:
     // Characters. Far above the 500 that a full report gives back for the
     // closing lines: 8 M characters are about 300,000 file lines, which the
-    // text area shows in about 150 MB.
+    // text area shows in about 80 MB.
     static constexpr qsizetype kDefaultCapacity = 8 * 1024 * 1024;
 
     explicit ReportBuffer(qsizetype capacity = kDefaultCapacity);
