@@ -2,7 +2,8 @@
 // thread keeps handling window events, so that a window showing the run
 // still paints and answers during a purge of one large file. The engine's
 // progress reaches the calling thread through onProgress, at most every
-// 100 ms and once more when the file is done. The caller decides between
+// 100 ms, and once more at the end for a file whose progress was shown (a
+// file done within 100 ms shows none). The caller decides between
 // files whether to go on; nothing here stops a file halfway.
 #pragma once
 

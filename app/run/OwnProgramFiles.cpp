@@ -5,21 +5,47 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
 
-bool SameFile(const QByteArray &a, const struct stat &sa, bool haveA, const QString &b)
+struct Identity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+Identity IdentityOf(const QByteArray &path)
 {
-    if (b.isEmpty())
-        return false;
-    const QByteArray bb = QFile::encodeName(b);
-    if (a == bb)
-        return true;
-    struct stat sb;
-    if (!haveA || ::stat(bb.constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
+bool Same(const Identity &a, const Identity &b)
+{
+    return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+// The running image and the loaded engine stay the same files for the life
+// of the process, whatever later happens to their names, so each is asked
+// once: the executable through the kernel's link to the mapped image, the
+// engine once it is loaded (until then its path is asked each time).
+struct OwnFiles {
+    std::mutex lock;
+    bool haveExecutable = false;
+    QByteArray executablePath;
+    Identity executable;
+    QByteArray enginePath;
+    Identity engine;   // known once the engine is loaded
+};
+
+OwnFiles &Own()
+{
+    static OwnFiles own;
+    return own;
 }
 
 } // namespace
@@ -31,10 +57,28 @@ QString OwnExecutablePath()
 
 bool IsOwnProgramFile(const QString &path)
 {
-    const QByteArray p = QFile::encodeName(path);
-    struct stat sp;
-    const bool haveStat = ::stat(p.constData(), &sp) == 0;
-    return SameFile(p, sp, haveStat, OwnExecutablePath())
-        || SameFile(p, sp, haveStat, EngineLibraryPath())
-        || SameFile(p, sp, haveStat, LoadedEngineLibraryPath());
+    OwnFiles &own = Own();
+    std::lock_guard guard(own.lock);
+    if (!own.haveExecutable) {
+        own.executablePath = QFile::encodeName(OwnExecutablePath());
+        own.executable = IdentityOf(QByteArrayLiteral("/proc/self/exe"));
+        if (!own.executable.known)
+            own.executable = IdentityOf(own.executablePath);
+        own.enginePath = QFile::encodeName(EngineLibraryPath());
+        own.haveExecutable = true;
+    }
+    if (!own.engine.known) {
+        const QString loaded = LoadedEngineLibraryPath();
+        if (!loaded.isEmpty()) {
+            own.enginePath = QFile::encodeName(loaded);
+            own.engine = IdentityOf(own.enginePath);
+        }
+    }
+
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes == own.executablePath || bytes == own.enginePath)
+        return true;
+    const Identity file = IdentityOf(bytes);
+    const Identity engine = own.engine.known ? own.engine : IdentityOf(own.enginePath);
+    return Same(file, own.executable) || Same(file, engine);
 }

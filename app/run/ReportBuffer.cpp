@@ -17,11 +17,19 @@ void ReportBuffer::AppendClosing(QStringView text)
 
 void ReportBuffer::CutTail(qsizetype count)
 {
-    text_.chop(qMin(count, text_.size()));
-    if (viewed_ > text_.size()) {
-        viewed_ = 0;
-        viewReset_ = true;
+    const qsizetype kept = text_.size() - qMin(count, text_.size());
+    if (viewed_ > kept) {
+        const QStringView shownAndCut = QStringView(text_).mid(kept, viewed_ - kept);
+        if (!viewReset_ && !shownAndCut.contains(u'\r') && !shownAndCut.contains(u'\n')) {
+            viewChop_ += viewed_ - kept;
+            viewed_ = kept;
+        } else {
+            viewed_ = 0;
+            viewReset_ = true;
+            viewChop_ = 0;
+        }
     }
+    text_.chop(text_.size() - kept);
 }
 
 void ReportBuffer::Clear()
@@ -30,10 +38,12 @@ void ReportBuffer::Clear()
     text_.resize(0);
     viewed_ = 0;
     viewReset_ = true;
+    viewChop_ = 0;
 }
 
 void ReportBuffer::MarkViewed()
 {
     viewed_ = text_.size();
     viewReset_ = false;
+    viewChop_ = 0;
 }

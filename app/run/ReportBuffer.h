@@ -40,7 +40,11 @@ public:
     // The view's side: text not yet shown, and whether the text that was
     // already shown has changed (a cut or a clear) so the view must start over.
     bool ViewNeedsReset() const { return viewReset_; }
-    void ViewWasReset() { viewed_ = 0; viewReset_ = false; }
+    void ViewWasReset() { viewed_ = 0; viewReset_ = false; viewChop_ = 0; }
+    // Characters the view must drop from its end first: a cut within the
+    // last line it shows (a purge's progress word) spares it starting over.
+    qsizetype ViewChop() const { return viewChop_; }
+    void ViewWasChopped() { viewChop_ = 0; }
     QStringView Unviewed() const { return QStringView(text_).mid(viewed_); }
     void MarkViewed();
 
@@ -49,4 +53,5 @@ private:
     qsizetype capacity_;
     qsizetype viewed_ = 0;
     bool viewReset_ = false;
+    qsizetype viewChop_ = 0;
 };

@@ -54,6 +54,26 @@ private slots:
         buffer.Clear();
         QVERIFY(buffer.ViewNeedsReset());
     }
+
+    // A purge's progress word, shown and then cut from the end of its line:
+    // the view drops those characters instead of starting over.
+    void viewDropsAShownWordCutFromItsLastLine()
+    {
+        ReportBuffer buffer;
+        buffer.Append(u"a.txt (9 bytes) purging...");
+        buffer.MarkViewed();
+        buffer.CutTail(11);
+        QVERIFY(!buffer.ViewNeedsReset());
+        QCOMPARE(buffer.ViewChop(), qsizetype(11));
+        buffer.Append(u" purged.\r\n");
+        QCOMPARE(buffer.Unviewed().toString(), QStringLiteral(" purged.\r\n"));
+        buffer.MarkViewed();
+        QCOMPARE(buffer.ViewChop(), qsizetype(0));
+
+        buffer.CutTail(3);   // across a line end: start over
+        QVERIFY(buffer.ViewNeedsReset());
+        QCOMPARE(buffer.ViewChop(), qsizetype(0));
+    }
 };
 
 QTEST_MAIN(ReportBufferTest)

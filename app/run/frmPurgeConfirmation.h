@@ -2,8 +2,10 @@
 // options of the run, and tells the purge start through blnConfirm whether
 // the user pressed the confirming button. Created once; its check boxes keep
 // their state for as long as the program runs, and the run reads the options
-// from the five flags, which are copied from the boxes only on confirmation.
+// from the five flags (a PurgeOptions), which are copied from the boxes only on confirmation.
 #pragma once
+
+#include "run/PurgeOptions.h"
 
 #include <QDialog>
 #include <QtGlobal>
@@ -12,7 +14,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class frmPurgeConfirmation : public QDialog {
+class frmPurgeConfirmation : public QDialog, public PurgeOptions {
     Q_OBJECT
 public:
     explicit frmPurgeConfirmation(QWidget *parent = nullptr);
@@ -28,12 +30,8 @@ public:
     bool blnSubdirectories = false;
     qint64 intNumFiles = 0;
 
+    // The five options (PurgeOptions) are copied from the boxes on confirmation.
     bool blnConfirm = false;
-    bool blnPurgeSlack = false;
-    bool blnDoNotDeletePurgedFiles = false;
-    bool blnOKToPurgeReadOnlyFiles = false;
-    bool blnFolderNamesOnly = false;
-    bool blnDeleteEmptyFolders = false;
 
     QLabel *lblMessage;
     QCheckBox *chkPurgeSlack;

@@ -2,6 +2,7 @@
 
 #include "run/RunSetup.h"
 #include "run/RunSummary.h"
+#include "run/frmFileOps.h"
 #include "ui/Seams.h"
 
 #include <QApplication>
@@ -142,10 +143,12 @@ void frmReport::ProcessFiles()
     strStartDirPath_ = strNextDirPath;
     sinceEvents_.invalidate();
 
-    if (blnPurgeFiles)
+    if (blnPurgeFiles) {
+        frmFileOps::Instance().SetSensitiveFileExtensions();
         PurgeFolder(strNextDirPath, strCurrentFileSpec, options_->blnPurgeSlack);
-    else
+    } else {
         ListFolder(strNextDirPath, strCurrentFileSpec, FolderLink::Follow);
+    }
 
     FinishRun();
     AppendSummary();
@@ -343,6 +346,13 @@ void frmReport::FlushToView()
     if (report_.ViewNeedsReset()) {
         txbText->clear();
         report_.ViewWasReset();
+    }
+    if (report_.ViewChop() > 0) {
+        QTextCursor end(txbText->document());
+        end.movePosition(QTextCursor::End);
+        end.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, static_cast<int>(report_.ViewChop()));
+        end.removeSelectedText();
+        report_.ViewWasChopped();
     }
     // A hidden window needs no text area yet: it catches up when shown.
     if (!isVisible())

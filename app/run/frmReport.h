@@ -14,6 +14,7 @@
 
 #include "run/FolderReading.h"
 #include "run/PurgeOptions.h"
+#include "run/ReportRunControls.h"
 #include "run/ReportBuffer.h"
 
 #include <QElapsedTimer>
@@ -25,11 +26,13 @@
 class QEventLoop;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class RunSetup;
+struct BackgroundPurgeResult;
 
-class frmReport : public QWidget {
+class frmReport : public QWidget, public ReportRunControls {
     Q_OBJECT
 
 public:
@@ -76,6 +79,12 @@ public:
     // tells (listing) or asks (purge) the user.
     void ReportBufferFull();
 
+    // What the purge's safety dialogs change in this window.
+    void SetStopPauseVisible(bool visible) override;
+    void PurgeRemainingFiles() override;
+    void StopRun() override;
+    bool IsPurgeRun() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -86,6 +95,16 @@ protected:
 private:
     void ListFolder(const QString &folder, const QString &filespec, FolderLink link);
     void PurgeFolder(const QString &folder, const QString &filespec, bool purgeSlack);
+    enum class WalkGoesOn { No, Yes };
+    WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
+                                 bool purgeSlack);
+    WalkGoesOn EndRunAtFile();
+    bool ConfirmPurgeOf(const QString &path);
+    BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown);
+    void ShowFileProgress(qint64 done, qint64 total);
+    bool ShowAntiVirusAdvice(const QString &path);
+    void RemoveIfEmptied(const QString &subfolderPath);
+    bool PurgeReportFull();
 
     // Writes a line the walk writes directly (not through AppendReport).
     // False when the report is full.
@@ -123,6 +142,7 @@ private:
     QPushButton *cmdClose;
     QPushButton *cmdCopyToClipboard;
     QLabel *lblPausedDone;
+    QProgressBar *prgFile = nullptr;   // the file being purged; made at the first long file
     QTimer *Clock;
 
     ReportBuffer report_;
