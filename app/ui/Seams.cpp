@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
 #include <utility>
@@ -195,9 +196,22 @@ QString SaveFileDialog(QWidget *parent, const QString &title, const QString &fil
     if (fileDialogHandler)
         return fileDialogHandler(FileDialogCall{FileDialogKind::Save, parent, title, filter, startPath});
     // The program asks itself before it overwrites (it has its own wording
-    // for that question), so Qt must not ask a second time.
-    return QFileDialog::getSaveFileName(parent, title, startPath, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    // for that question), so Qt must not ask a second time. The static
+    // getSaveFileName cannot supply a missing extension, hence the instance.
+    QFileDialog dialog(parent, title, startPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(DefaultSuffixOfFilter(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DefaultSuffixOfFilter(const QString &filter)
+{
+    static const QRegularExpression firstPattern(QStringLiteral(R"(\*\.([^\s;()*?]+))"));
+    return firstPattern.match(filter).captured(1);
 }
 
 void Beep()

@@ -31,6 +31,11 @@ QString OpenFileDialog(QWidget *parent, const QString &title, const QString &fil
 QString SaveFileDialog(QWidget *parent, const QString &title, const QString &filter,
                        const QString &startPath = QString());
 
+// The extension the save dialog supplies when the user types a name without
+// one: that of the filter's first "*.ext" pattern ("Operation files (*.qns)"
+// gives "qns"); empty when the filter names none.
+QString DefaultSuffixOfFilter(const QString &filter);
+
 void Beep();
 
 // Opens a web address with the desktop's handler; false when that failed.
