@@ -3,6 +3,7 @@
 #include "main/CommandButton.h"
 #include "main/frmMain.h"
 #include "run/StartListing.h"
+#include "run/StartPurge.h"
 #include "run/frmReport.h"
 
 #include <QGroupBox>
@@ -25,6 +26,15 @@ frmReport *ReportWindowOf(const frmMain &window)
 
 void ConnectRunCommands(frmMain &window)
 {
+    window.ResetRunOptions = ResetPurgeDialogs;
+    QObject::connect(&window, &frmMain::purgeFilesRequested, &window, [&window] {
+        PurgeFilesCommand(ReportWindow(window), window,
+                          PurgeStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
+                                     &window, window.cmdProcessFiles[1], [&window] {
+                                         window.strFilespec.clear();
+                                         window.ShowTarget();
+                                     }});
+    });
     QObject::connect(&window, &frmMain::listFilesRequested, &window, [&window] {
         ListFilesCommand(ReportWindow(window), window,
                          ListingStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},

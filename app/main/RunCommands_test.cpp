@@ -1,14 +1,17 @@
-// "List files" from the main window's command column to the finished
-// report, with the real main window, setup and report window.
+// "List files" and "Purge files" from the main window's command column to
+// the finished report, with the real main window, setup and report window.
 #include "main/CommandButton.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
+#include "run/PurgeEngine.h"
+#include "run/frmPurgeConfirmation.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -16,6 +19,27 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+// Purges by deleting; after the first file it has the main window closed
+// (as a user would, between two files), at the walk's next yield.
+QPointer<frmMain> windowToClose;
+int32_t EngineThatQuits(const char *path, int32_t, int32_t, int32_t del, int32_t, int32_t, qn_progress_fn, void *)
+{
+    if (del)
+        ::unlink(path);
+    if (windowToClose) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QMetaObject::invokeMethod(windowToClose, &QWidget::close, Qt::QueuedConnection);
+        windowToClose = nullptr;
+    }
+    return 0;
+}
 
 class RunCommandsTest : public QObject {
     Q_OBJECT
@@ -25,6 +49,7 @@ private slots:
 
     void cleanup()
     {
+        SetEngineForTesting(nullptr);
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
     }
@@ -91,6 +116,79 @@ private slots:
         user.expectMessage("No files specified.", "Error", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
         QTest::mouseClick(w->cmdProcessFiles[2], Qt::LeftButton);
         QVERIFY(user.verify());
+    }
+
+    void purgeFilesPurgesTheSetupOnce()
+    {
+        ConfigHome config;
+        ScriptedUser user;
+        auto w = StartMainWindow();
+        ConnectRunCommands(*w);
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + '/';
+        WriteBytes(folder + "a.txt", "secret");
+        WriteBytes(folder + "b.doc", "other");
+        w->strDirpath = folder;
+        w->strFilespec = "a.txt";
+        w->blnSubdirectories = false;
+        w->blnConfirmFiles = false;
+        w->ShowTarget();
+        user.onModal("frmPurgeConfirmation", [](QDialog *d) {
+            QCOMPARE(static_cast<frmPurgeConfirmation *>(d)->cmdDoPurge->text(), QString("Yes, purge this file"));
+            ScriptedUser::click(d, "cmdDoPurge");
+        });
+
+        QTest::mouseClick(w->cmdProcessFiles[1], Qt::LeftButton);
+
+        frmReport *report = ReportWindowOf(*w);
+        QVERIFY(report);
+        QCOMPARE(report->windowTitle(), QString("Purge files a.txt"));
+        QVERIFY(report->ReportText().startsWith(folder + "\r\na.txt (6 bytes) purged.\r\n\r\n"));
+        QVERIFY(!QFile::exists(folder + "a.txt"));
+        QVERIFY(QFile::exists(folder + "b.doc"));
+        // The same purge cannot be started again by a second click.
+        QCOMPARE(w->strFilespec, QString());
+        QVERIFY(w->fraMenu->isEnabled() && w->fraSetup->isEnabled());
+        user.expectMessage("No files specified.", "Error", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
+        QTest::mouseClick(w->cmdProcessFiles[1], Qt::LeftButton);
+        QVERIFY(user.verify());
+        report->hide();
+    }
+
+    void startUpClearsThePurgeOptions()
+    {
+        ConfigHome config;
+        auto w = StartMainWindow();
+        ConnectRunCommands(*w);
+        frmPurgeConfirmation::Instance().chkPurgeSlack->setChecked(true);
+        w->SetStartDefaults();
+        QVERIFY(!frmPurgeConfirmation::Instance().chkPurgeSlack->isChecked());
+    }
+
+    void quittingDuringAPurgeStopsIt()
+    {
+        ConfigHome config;
+        ScriptedUser user;
+        auto w = StartMainWindow();
+        ConnectRunCommands(*w);
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + '/';
+        for (const char *name : {"a.dat", "b.dat", "c.dat"})
+            WriteBytes(folder + name, "secret");
+        w->strDirpath = folder;
+        w->strFilespec = "*.dat";
+        w->blnSubdirectories = false;
+        w->blnConfirmFiles = false;
+        user.onModal("frmPurgeConfirmation", [](QDialog *d) { ScriptedUser::click(d, "cmdDoPurge"); });
+        windowToClose = w.get();
+        SetEngineForTesting(EngineThatQuits);
+        // As in the program: the purge runs inside the application's loop.
+        QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->cmdProcessFiles[1], Qt::LeftButton); });
+        QCoreApplication::exec();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!QFile::exists(folder + "a.dat"));
+        QVERIFY(QFile::exists(folder + "b.dat") && QFile::exists(folder + "c.dat"));
+        QVERIFY(ReportWindowOf(*w)->ReportText().contains("Purge operation was stopped."));
     }
 };
 

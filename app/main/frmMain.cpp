@@ -328,9 +328,11 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (m_quitting)
         return;
     m_quitting = true;
+    // Closed, not only hidden: the report window stops a run that is going
+    // on, so nothing more is purged once the program is told to quit.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
-            window->hide();
+            window->close();
     }
     QCoreApplication::exit(0);
 }
