@@ -155,6 +155,7 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
     if (code == frmFileOps::SensitiveRefused) {
         code = frmFileOps::SensitiveNotAsked;
     } else if (code >= frmFileOps::SensitiveNotAsked) {
+        MoveCaretToEnd();   // the question is about the line the user sees last
         Clock->stop();
         const MsgAnswer answer = MsgBox(SensitiveExtensionQuestion(extension), QStringLiteral("Purge query"),
                                         MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::No);
@@ -220,6 +221,13 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
     if (!append(kCrLf, true))
         return WalkGoesOn::No;
     ++intLineCount;
+    if (fileWatched_) {
+        // The line was in view with its progress word; its outcome comes
+        // into view too. Quick files wait for the report timer, so that a
+        // walk of many small files does not lay out the text area per file.
+        MoveCaretToEnd();
+        fileWatched_ = false;
+    }
     if (checkPauseStop() == WalkGoesOn::No)
         return WalkGoesOn::No;
     return checkPauseStop();
@@ -246,10 +254,14 @@ bool frmReport::ConfirmPurgeOf(const QString &path)
 
     dialog.lblFile->setText(path);
     dialog.Report = this;
+    MoveCaretToEnd();
     Clock->stop();
     QWidget *mainWindow = parentWidget();
     if (mainWindow)
         mainWindow->hide();
+    // Painted now: with its owner just hidden, the window would otherwise
+    // show an empty report for as long as the question is open.
+    repaint();
     ShowModal(&dialog);
     if (mainWindow)
         mainWindow->show();
@@ -277,10 +289,6 @@ BackgroundPurgeResult frmReport::PurgeWithProgress(const QString &path, bool pur
     if (wasLong) {
         prgFile->hide();
         unsetCursor();
-        // The line was in view with its progress word; it gets its outcome
-        // in view too. Quick files wait for the report timer, so that a walk
-        // of many small files does not lay out the text area once per file.
-        MoveCaretToEnd();
     }
     return result;
 }
@@ -297,6 +305,7 @@ void frmReport::ShowFileProgress(qint64 done, qint64 total)
         // The file takes long enough to be watched. Below the buttons, as
         // wide as the text area: the file's line with its size and the
         // progress word comes into view above it.
+        fileWatched_ = true;
         setCursor(Qt::BusyCursor);
         prgFile->setGeometry(txbText->x(), cmdClose->geometry().bottom() + TwipsToPixelsY(75), txbText->width(),
                              TwipsToPixelsY(200));
@@ -311,6 +320,7 @@ bool frmReport::ShowAntiVirusAdvice(const QString &path)
     frmPurgeWarning &advice = frmPurgeWarning::Instance();
     if (!advice.blnShowPurgeWarning)
         return false;
+    MoveCaretToEnd();
     const QPoint place = pos() + QPoint(TwipsToPixelsX(2400), TwipsToPixelsY(1675));
     frmAntiVirusQuery &query = frmAntiVirusQuery::Instance();
     query.move(place);

@@ -143,6 +143,7 @@ private:
     QPushButton *cmdCopyToClipboard;
     QLabel *lblPausedDone;
     QProgressBar *prgFile = nullptr;   // the file being purged; made at the first long file
+    bool fileWatched_ = false;         // the file being purged has shown its progress
     QTimer *Clock;
 
     ReportBuffer report_;
