@@ -37,13 +37,13 @@ void PrintTo(const compare_case &c, std::ostream *os) { *os << c.name; }
 
 class CompareFiles : public ::testing::TestWithParam<compare_case> {};
 
-std::string make(scratch_dir &dir, const std::string &name, const std::string &spec)
+std::string make(scratch_dir &dir, const std::string &name, const std::string &content)
 {
-    if (spec == missing)
+    if (content == missing)
         return dir.path(name + ".none");
-    if (spec == folder)
+    if (content == folder)
         return dir.root().string();
-    return dir.write(name, spec);
+    return dir.write(name, content);
 }
 
 TEST_P(CompareFiles, FindTheFirstDifference)

@@ -12,7 +12,7 @@
 
 namespace {
 
-SetupValues Values(qint64 sub, qint64 confirm, const QString &dir, const QString &spec,
+SetupValues Values(qint64 sub, qint64 confirm, const QString &dir, const QString &filespec,
                    qint64 type, qint64 passes, const QString &version = QStringLiteral("2.30"))
 {
     SetupValues v;
@@ -20,7 +20,7 @@ SetupValues Values(qint64 sub, qint64 confirm, const QString &dir, const QString
     v.intSubfoldersCode = sub;
     v.intConfirmFilesCode = confirm;
     v.strDirpath = dir;
-    v.strFilespec = spec;
+    v.strFilespec = filespec;
     v.intPurgeType = type;
     v.intNumPasses = passes;
     return v;

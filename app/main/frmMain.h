@@ -1,5 +1,5 @@
-// The main window: it owns the target part of the setup (folder, file
-// specification, the Subfolders? and Confirm files? flags), shows the whole
+// The main window: it owns the target part of the setup (folder, file specification,
+// the Subfolders? and Confirm files? flags), shows the whole
 // setup in rows beside the command column, and keeps setups in files. The
 // type of purge lives in frmTypeOfPurge, which this window creates once and
 // reads; runs read all of it through RunSetup.

@@ -24,10 +24,10 @@ const QString kFilter = "Operation files (*.qns)";
 const QString kLoadTitle = "Specify operation file to be loaded";
 const QString kSaveTitle = "Specify operation file to be saved";
 
-void SetSetup(frmMain *w, const QString &dir, const QString &spec, bool sub, bool confirm, int type, int passes)
+void SetSetup(frmMain *w, const QString &dir, const QString &filespec, bool sub, bool confirm, int type, int passes)
 {
     w->strDirpath = dir;
-    w->strFilespec = spec;
+    w->strFilespec = filespec;
     w->blnSubdirectories = sub;
     w->blnConfirmFiles = confirm;
     w->TypeOfPurge()->SelectPurgeType(type);
