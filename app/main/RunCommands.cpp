@@ -29,15 +29,15 @@ void ConnectRunCommands(frmMain &window)
     window.ResetRunOptions = ResetPurgeDialogs;
     QObject::connect(&window, &frmMain::purgeFilesRequested, &window, [&window] {
         PurgeFilesCommand(ReportWindow(window), window,
-                          PurgeStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                                     &window, window.cmdProcessFiles[1], [&window] {
-                                         window.strFilespec.clear();
-                                         window.ShowTarget();
-                                     }});
+                          RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
+                                 &window, window.cmdProcessFiles[1], [&window] {
+                                     window.strFilespec.clear();
+                                     window.ShowTarget();
+                                 }});
     });
     QObject::connect(&window, &frmMain::listFilesRequested, &window, [&window] {
         ListFilesCommand(ReportWindow(window), window,
-                         ListingStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                                      &window, window.cmdProcessFiles[2]});
+                         RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
+                                  &window, window.cmdProcessFiles[2], {}});
     });
 }

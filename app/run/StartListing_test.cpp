@@ -34,9 +34,9 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("abc");
     }
-    ListingStart start(const QString &folder, const QString &filespec)
+    RunStart start(const QString &folder, const QString &filespec)
     {
-        return ListingStart{folder, filespec, {fraMenu, fraSetup}, main.get(), cmdListFiles};
+        return RunStart{folder, filespec, {fraMenu, fraSetup}, main.get(), cmdListFiles, {}};
     }
     bool framesEnabled() const { return fraMenu->isEnabled() && fraSetup->isEnabled(); }
 

@@ -44,9 +44,9 @@ private:
     std::unique_ptr<frmReport> report;
     int cleared = 0;
 
-    PurgeStart Start(const QString &folder, const QString &filespec)
+    RunStart Start(const QString &folder, const QString &filespec)
     {
-        return PurgeStart{folder, filespec, {fraMenu, fraSetup}, mainWindow.get(), purgeButton, [this] { ++cleared; }};
+        return RunStart{folder, filespec, {fraMenu, fraSetup}, mainWindow.get(), purgeButton, [this] { ++cleared; }};
     }
 
 private slots:

@@ -5,7 +5,7 @@
 #include "platform/FolderEntries.h"
 #include "platform/MountTable.h"
 #include "ui/Seams.h"
-#include "util/Filespec.h"
+#include "util/NameMatching.h"
 #include "util/PathText.h"
 
 #include <QDir>

@@ -4,5 +4,5 @@
 #pragma once
 
 #include "util/DurationText.h"
-#include "util/Filespec.h"
+#include "util/NameMatching.h"
 #include "util/PathText.h"

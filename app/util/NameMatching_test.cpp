@@ -1,10 +1,10 @@
-#include "util/Filespec.h"
+#include "util/NameMatching.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(PathStyle)
 
-class FilespecTest : public QObject {
+class NameMatchingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,7 +14,7 @@ private slots:
     void removeChars();
 };
 
-void FilespecTest::matchesFilespec_data()
+void NameMatchingTest::matchesFilespec_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filespec");
@@ -105,7 +105,7 @@ void FilespecTest::matchesFilespec_data()
     }
 }
 
-void FilespecTest::matchesFilespec()
+void NameMatchingTest::matchesFilespec()
 {
     QFETCH(QString, name);
     QFETCH(QString, filespec);
@@ -116,7 +116,7 @@ void FilespecTest::matchesFilespec()
     QCOMPARE(MatchesFilespec(name, filespec, caseSensitive, style), matches);
 }
 
-void FilespecTest::removeChars_data()
+void NameMatchingTest::removeChars_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("chars");
@@ -128,7 +128,7 @@ void FilespecTest::removeChars_data()
     QTest::newRow("nothing to remove") << "abc" << "*?" << "abc";
 }
 
-void FilespecTest::removeChars()
+void NameMatchingTest::removeChars()
 {
     QFETCH(QString, text);
     QFETCH(QString, chars);
@@ -138,5 +138,5 @@ void FilespecTest::removeChars()
     QCOMPARE(text, expected);
 }
 
-QTEST_MAIN(FilespecTest)
-#include "Filespec_test.moc"
+QTEST_MAIN(NameMatchingTest)
+#include "NameMatching_test.moc"

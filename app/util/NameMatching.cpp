@@ -1,4 +1,4 @@
-#include "util/Filespec.h"
+#include "util/NameMatching.h"
 
 namespace {
 

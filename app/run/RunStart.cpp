@@ -1,0 +1,61 @@
+#include "run/RunStart.h"
+
+#include "run/PurgeConfirmationText.h"
+#include "run/frmReport.h"
+#include "ui/Seams.h"
+
+#include <QWidget>
+
+bool TargetIsSpecified(const RunStart &start)
+{
+    if (!start.strDirpath.isEmpty() && !start.strFilespec.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("No files specified."), QStringLiteral("Error"), MsgIcon::Warning);
+    return false;
+}
+
+bool FolderHasWork(const RunStart &start, bool subdirectories, qint64 numFiles, const QString &caption)
+{
+    if (subdirectories || numFiles != 0)
+        return true;
+    const QString text = IsMultipleFiles(start.strFilespec)
+        ? QStringLiteral("There are no files in ") + start.strDirpath + QStringLiteral(" matching ")
+            + start.strFilespec + QLatin1Char('.')
+        : QStringLiteral("File ") + start.strFilespec + QStringLiteral(" not found.");
+    MsgBox(text, caption, MsgIcon::Warning);
+    return false;
+}
+
+RunFrames::RunFrames(const RunStart &start, frmReport &report)
+    : commandButton_(start.commandButton), report_(&report)
+{
+    for (QWidget *frame : start.frames) {
+        frames_.append(frame);
+        frame->setEnabled(false);
+    }
+}
+
+RunFrames::~RunFrames()
+{
+    for (const QPointer<QWidget> &frame : frames_) {
+        if (frame)
+            frame->setEnabled(true);
+    }
+    if (report_ && report_->isVisible()) {
+        report_->raise();
+        report_->activateWindow();
+        report_->setFocus();
+    } else if (commandButton_) {
+        commandButton_->setFocus();
+    }
+}
+
+void ShowReportForRun(frmReport &report, const QString &caption, const RunStart &start)
+{
+    report.setWindowTitle(caption + QLatin1Char(' ') + start.strFilespec);
+    if (start.placement) {
+        report.resize(start.placement->width(), report.height());
+        report.move(start.placement->x(), start.placement->y() + TwipsToPixelsY(450));
+    }
+    report.show();
+}
