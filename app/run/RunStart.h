@@ -25,8 +25,8 @@ struct RunStart {
     std::function<void()> clearFilespec;
 };
 
-// Shows "No files specified." and gives false when the folder or the file
-// specification is empty.
+// Shows "No files specified." and gives false when the folder or
+// the file specification is empty.
 bool TargetIsSpecified(const RunStart &start);
 
 // Without subfolders a run needs a matching file in the folder. numFiles is
