@@ -6,7 +6,7 @@
 // The tree (100,000 files in 1,000 folders, half of them *.txt, sparse so
 // that it costs no disk) is made on the first run and kept for the next.
 // Each figure is the best of five runs on a warm cache.
-#include "run/RunSetup.h"
+#include "run/testing/FakeRunSetup.h"
 #include "run/frmReport.h"
 
 #include <QApplication>
@@ -23,18 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-class BenchSetup : public RunSetup {
-public:
-    bool Subdirectories() const override { return true; }
-    bool ConfirmFiles() const override { return false; }
-    int PurgeType() const override { return 0; }
-    int NumberOfPasses() const override { return 1; }
-    int NumOverwrites() const override { return 1; }
-    QString PurgeTypeCaption() const override { return QStringLiteral("Random bytes, 1 time (= 1 overwrite)"); }
-    void SetNumFiles(qint64) override {}
-    void DoEvents() override { QCoreApplication::processEvents(); }
-};
 
 bool MakeTree(const QString &root)
 {
@@ -170,7 +158,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i)
         findTimes.append(TimeFind(root));
 
-    BenchSetup setup;
+    FakeRunSetup setup;
+    setup.subdirectories = true;
     frmReport report(setup);
     QList<double> hiddenTimes;
     for (int i = 0; i < 5; ++i)

@@ -17,7 +17,7 @@
 // run's own work. Last, the run of 1,000 files with an engine that only
 // unlinks gives the run's own cost per file without any disk flush.
 #include "run/PurgeEngine.h"
-#include "run/RunSetup.h"
+#include "run/testing/FakeRunSetup.h"
 #include "run/frmReport.h"
 
 #include <QApplication>
@@ -38,19 +38,6 @@ namespace {
 
 constexpr int kFiles = 1000;
 constexpr int kBytes = 1000;
-
-class BenchSetup : public RunSetup {
-public:
-    bool Subdirectories() const override { return false; }
-    bool ConfirmFiles() const override { return false; }
-    int PurgeType() const override { return 0; }
-    int NumberOfPasses() const override { return 1; }
-    int NumOverwrites() const override { return 1; }
-    QString PurgeTypeCaption() const override { return QStringLiteral("Random bytes, 1 time (= 1 overwrite)"); }
-    void SetNumFiles(qint64) override {}
-    // As the main window's: only when input is waiting (none here).
-    void DoEvents() override {}
-};
 
 EnginePurgeFunction realEngine = nullptr;
 std::atomic<qint64> nsInEngine{0};
@@ -146,7 +133,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    BenchSetup setup;
+    FakeRunSetup setup;
     PurgeOptions options;
     frmReport report(setup);
     report.SetPurgeOptions(&options);
