@@ -355,4 +355,3 @@ int frmMain::NumberOfPasses() const { return m_typeOfPurge->GetNumberOfPasses();
 int frmMain::NumOverwrites() const { return m_typeOfPurge->GetNumOverwrites(); }
 QString frmMain::PurgeTypeCaption() const { return lblTypeOfPurge->text(); }
 void frmMain::SetNumFiles(qint64 count) { intNumFiles = count; }
-void frmMain::DoEvents() { Do_Events(); }

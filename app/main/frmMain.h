@@ -89,7 +89,6 @@ public:
     int NumOverwrites() const override;
     QString PurgeTypeCaption() const override;
     void SetNumFiles(qint64 count) override;
-    void DoEvents() override;
 
     QFrame *fraMenu = nullptr;
     CommandButton *cmdSingleFile = nullptr;

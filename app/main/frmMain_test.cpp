@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(w->intNumFiles, qint64(40000));
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
-        setup.DoEvents();
+        w->Do_Events();
         QVERIFY(ran);
         w->Clock->start(1);
         QTRY_COMPARE(w->Clock->interval(), 4000);

@@ -7,65 +7,51 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+EngineWorker::~EngineWorker()
+{
+    {
+        std::lock_guard guard(lock_);
+        closing_ = true;
+    }
+    ready_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void EngineWorker::Post(std::function<void()> job)
+{
+    {
+        std::lock_guard guard(lock_);
+        jobs_.push_back(std::move(job));
+        // Made at the first file, not per file: a thread per file would cost
+        // more than the engine's work on a small file.
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Work(); });
+    }
+    ready_.notify_one();
+}
+
+void EngineWorker::Work()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock guard(lock_);
+            ready_.wait(guard, [this] { return closing_ || !jobs_.empty(); });
+            if (jobs_.empty())
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
 
 namespace {
 
-// One thread for all engine calls, made at the first and kept: a thread per
-// file would cost more than the engine's work on a small file. It is never
-// joined or destroyed, so a program that quits while it is in the engine
-// simply ends with it.
-class EngineThread {
-public:
-    static EngineThread &Instance()
-    {
-        static auto *instance = new EngineThread;
-        return *instance;
-    }
-
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(lock_);
-            jobs_.push_back(std::move(job));
-        }
-        ready_.notify_one();
-    }
-
-private:
-    EngineThread()
-    {
-        std::thread([this] { Work(); }).detach();
-    }
-
-    void Work()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(lock_);
-                ready_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-
-
-    std::mutex lock_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
-};
-
-// Shared by the engine thread and the waiting thread; whichever lets go
-// last frees it, so a job that outlives the wait (the program is quitting)
-// writes into nothing that is gone.
+// Shared by the engine thread and the waiting thread.
 struct Job {
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
@@ -95,23 +81,21 @@ constexpr auto kQuickFile = std::chrono::milliseconds(5);
 } // namespace
 
 BackgroundPurgeResult PurgeOneFileInBackground(
-    const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
+    EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
     bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
 {
     BackgroundPurgeResult result;
 
     // Bound here, on the calling thread, so the engine thread never needs
-    // the application object (which may be gone by the time a quitting
-    // program's last call ends).
+    // the application object.
     QString engineFailure;
     if (!BindEngine(&engineFailure)) {
-        result.finished = true;
         result.failure = {PurgeFailure::EngineMissing, engineFailure};
         return result;
     }
 
     auto job = std::make_shared<Job>();
-    EngineThread::Instance().Post([job, path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack] {
+    worker.Post([job, path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack] {
         const PurgeProgress progress = [&job](qint64 done, qint64 total) {
             job->total.store(total, std::memory_order_relaxed);
             job->done.store(done, std::memory_order_relaxed);
@@ -161,19 +145,21 @@ BackgroundPurgeResult PurgeOneFileInBackground(
         // return at once).
         loop.exec();
         tick.stop();
-        {
-            std::lock_guard guard(job->lock);
-            job->waiting = nullptr;
-            finished = job->finished;
-        }
-        if (!finished)
-            return result;
-        if (shownDone >= 0)
+        std::unique_lock guard(job->lock);
+        job->waiting = nullptr;
+        if (!job->finished) {
+            // Quitting: the file is finished all the same, without events,
+            // so that the report tells what became of it and the worker is
+            // idle when the run joins it.
+            result.quitting = true;
+            job->finishedSignal.wait(guard, [&] { return job->finished; });
+        } else if (shownDone >= 0) {
+            guard.unlock();
             showProgress();   // a watched file ends at its last block
+        }
     }
 
     std::lock_guard guard(job->lock);
-    result.finished = true;
     result.purged = job->purged;
     result.code = job->code;
     result.failure = job->failure;

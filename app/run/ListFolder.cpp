@@ -1,10 +1,7 @@
 // The listing walk: every file a purge would touch, with its size, folder by
 // folder (a folder's files first, then each subfolder finished before the
 // next). Each folder is read once; its counts and its walk use that reading.
-#include "run/frmReport.h"
-
-#include "run/RunSetup.h"
-#include "util/StrProc.h"
+#include "run/Run.h"
 
 namespace {
 
@@ -25,30 +22,15 @@ QString PassedOverLine(const QString &name, const FileSize &size)
 
 } // namespace
 
-void frmReport::ListFolder(const QString &folderPath, const QString &filespec, FolderLink link)
+void Run::ListFolder(const QString &folderPath, const QString &filespec, FolderLink link)
 {
-    QString folder = FormatPathCase(folderPath);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-
-    const FolderReading reading = ReadFolder(folder, link);
-    if (!reading.ok) {
-        setup_.SetNumFiles(-1);
-        if (!WriteReport(QStringLiteral("Folder ") + folder + QStringLiteral(" cannot be read: ") + reading.error
-                         + QLatin1Char('.') + kCrLf + kCrLf)) {
-            ListingReportFull();
-            return;
-        }
-        intLineCount += 2;
+    const EnteredFolder entered = EnterFolder(folderPath, filespec, link);
+    const QString &folder = entered.path;
+    const FolderReading &reading = entered.reading;
+    if (!reading.ok)
         return;
-    }
 
-    QStringList matching;
-    for (const QString &name : reading.files) {
-        if (MatchesFilespec(name, filespec, true))
-            matching.append(name);
-    }
-    setup_.SetNumFiles(matching.size());
+    const QStringList &matching = entered.matching;
 
     if (!matching.isEmpty()) {
         if (!WriteReport(folder + kCrLf)) {
@@ -85,7 +67,7 @@ void frmReport::ListFolder(const QString &folderPath, const QString &filespec, F
         ++intLineCount;
     }
 
-    if (!setup_.Subdirectories())
+    if (!request_.blnSubdirectories)
         return;
     for (const QString &subfolder : reading.subfolders) {
         strNextDirPath = folder + subfolder;

@@ -32,12 +32,9 @@ int PurgeOwnFolder(int argc, char **argv)
     FakeRunSetup setup;
     PurgeOptions options;
     frmReport report(setup);
-    report.SetPurgeOptions(&options);
-    report.blnPurgeFiles = true;
-    report.strNextDirPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    report.strCurrentFileSpec = QStringLiteral("*.*");
     report.show();
-    report.ProcessFiles();
+    report.ProcessFiles(RequestFromSetup(RunKind::Purge, setup, QCoreApplication::applicationDirPath() + QLatin1Char('/'),
+                                         QStringLiteral("*.*"), options));
     std::fputs(qPrintable(report.ReportText()), stdout);
     return failures == 0 ? 0 : 1;
 }

@@ -2,34 +2,21 @@
 // subfolder finished before the next), and for every matching file the
 // safety checks, the per-file confirmation, the engine call and the outcome
 // on the file's report line. The engine works on a worker thread; the walk
-// waits for it in an event loop, so the window paints, shows the file's
+// waits for it in an event loop, so a window host paints, shows the file's
 // progress and answers its buttons, which still act only between files.
 // After each subfolder the walk removes it when the purge has emptied it and
 // the option asks for that, so emptied folders go from the deepest up.
-#include "run/frmReport.h"
+#include "run/Run.h"
 
 #include "run/BackgroundPurge.h"
 #include "run/PurgeOneFile.h"
-#include "run/RunSetup.h"
-#include "run/frmAntiVirusQuery.h"
-#include "run/frmConfirmFiles.h"
-#include "run/frmFileOps.h"
-#include "run/frmPurgeWarning.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
-#include "ui/Seams.h"
-#include "util/FileProc.h"
 #include "util/StrProc.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -66,34 +53,18 @@ QString NotPurgedBecause(const FileSize &size)
 
 } // namespace
 
-void frmReport::PurgeFolder(const QString &folderPath, const QString &filespec, bool purgeSlack)
+void Run::PurgeFolder(const QString &folderPath, const QString &filespec, bool purgeSlack)
 {
-    QString folder = FormatPathCase(folderPath);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-
     // The start folder the user chose may be reached through a link; below
     // it a link is never entered.
-    const FolderReading reading =
-        ReadFolder(folder, folderPath == strStartDirPath_ ? FolderLink::Follow : FolderLink::Refuse);
-    if (!reading.ok) {
-        setup_.SetNumFiles(-1);
-        if (!blnReportSuppressed
-            && !WriteReport(QStringLiteral("Folder ") + folder + QStringLiteral(" cannot be read: ") + reading.error
-                            + QLatin1Char('.') + kCrLf + kCrLf)) {
-            if (PurgeReportFull())
-                return;
-        }
-        intLineCount += 2;
+    const EnteredFolder entered =
+        EnterFolder(folderPath, filespec, folderPath == strStartDirPath_ ? FolderLink::Follow : FolderLink::Refuse);
+    const QString &folder = entered.path;
+    const FolderReading &reading = entered.reading;
+    if (!reading.ok)
         return;
-    }
 
-    qint64 matching = 0;
-    for (const QString &name : reading.files) {
-        if (MatchesFilespec(name, filespec, true))
-            ++matching;
-    }
-    setup_.SetNumFiles(matching);
+    const qint64 matching = entered.matching.size();
 
     if (matching > 0) {
         if (!blnReportSuppressed) {
@@ -110,7 +81,7 @@ void frmReport::PurgeFolder(const QString &folderPath, const QString &filespec, 
         ++intLineCount;
     }
 
-    if (!setup_.Subdirectories())
+    if (!request_.blnSubdirectories)
         return;
     for (const QString &subfolder : reading.subfolders) {
         strNextDirPath = folder + subfolder;
@@ -127,8 +98,8 @@ void frmReport::PurgeFolder(const QString &folderPath, const QString &filespec, 
     }
 }
 
-frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const QString &name,
-                                                   const QString &filespec, bool purgeSlack)
+Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &name,
+                                       const QString &filespec, bool purgeSlack)
 {
     // Every append below may find the report full. The user then either
     // stops the run (the walk ends) or lets it go on without file lines.
@@ -140,7 +111,6 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
         return blnStop ? WalkGoesOn::No : WalkGoesOn::Yes;
     };
 
-    setup_.DoEvents();
     const QString path = folder + name;
     if (!MatchesFilespec(name, filespec, true))
         return checkPauseStop();
@@ -149,42 +119,44 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
     if (!append(name, false))
         return WalkGoesOn::No;
 
-    frmFileOps &fileOps = frmFileOps::Instance();
+    frmFileOps &fileOps = fileOps_;
     const QString extension = FileExtension(path);
-    int code = fileOps.ExcludedFile(path);
-    if (code == frmFileOps::SensitiveRefused) {
-        code = frmFileOps::SensitiveNotAsked;
-    } else if (code >= frmFileOps::SensitiveNotAsked) {
-        MoveCaretToEnd();   // the question is about the line the user sees last
-        Clock->stop();
-        const MsgAnswer answer = MsgBox(SensitiveExtensionQuestion(extension), QStringLiteral("Purge query"),
-                                        MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::No);
-        Clock->start();
-        if (answer == MsgAnswer::Cancel)
+    SafetyDecision safety = fileOps.ExcludedFile(path);
+    QString outcome;
+    if (safety == SafetyDecision::SensitiveRefused) {
+        safety = SafetyDecision::SensitiveNotAsked;
+    } else if (safety == SafetyDecision::SensitiveNotAsked) {
+        const PurgeQueryAnswer answer = host_.AskSensitiveExtension(path, SensitiveExtensionQuestion(extension));
+        if (answer == PurgeQueryAnswer::Cancel)
             return EndRunAtFile();
-        if (answer == MsgAnswer::Yes) {
+        if (answer == PurgeQueryAnswer::Yes) {
             fileOps.SetValueForPurgeFilesWithExtension(extension, 1);
-            code = 0;
-        } else {
+            safety = SafetyDecision::NoObjection;
+        } else if (answer == PurgeQueryAnswer::No) {
             fileOps.SetValueForPurgeFilesWithExtension(extension, -1);
+        } else {
+            // Nobody decided for the extension: the next such file is asked about again.
+            outcome = QStringLiteral(": \"") + extension + QStringLiteral("\" files are not purged (question not asked).");
         }
     }
 
     bool purged = false;
     qint64 bytes = 0;
-    QString outcome;
-    if (code == 0) {
+    int code = 0;
+    if (safety == SafetyDecision::NoObjection) {
         const FileSize size = SizeOfFile(path);
         if (size.outcome != FileSize::Ok) {
             outcome = NotPurgedBecause(size);
         } else {
             bytes = size.bytes;
-            if (AntiVirusWatchedFile(path) && ShowAntiVirusAdvice(path)) {
-                MsgBox(Unscramble(strScrambledAntiVirusCancelNotice), Unscramble(strScrambledAntiVirusCancelTitle),
-                       MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
+            const AntiVirusAnswer advice =
+                AntiVirusWatchedFile(path) ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
+            if (advice == AntiVirusAnswer::StopRun)
                 return EndRunAtFile();
-            }
-            if (ConfirmPurgeOf(path)) {
+            if (advice == AntiVirusAnswer::NotAsked) {
+                outcome = QStringLiteral(": watched by anti-virus software, not purged (question not asked).");
+            } else if (ConfirmPurgeOf(path)) {
+                const ReadOnlyAnswer readOnly = ReadOnlyPermission(path);
                 bool wordShown = false;
                 if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
                     if (AppendReport(QStringLiteral(" (") + locale_.toString(bytes) + QStringLiteral(" bytes) ")
@@ -194,24 +166,29 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
                     else if (PurgeReportFull())
                         return WalkGoesOn::No;
                 }
-                const BackgroundPurgeResult result = PurgeWithProgress(path, purgeSlack, wordShown);
-                if (!result.finished)   // the program is quitting: nothing more is purged
-                    return EndRunAtFile();
+                const BackgroundPurgeResult result =
+                    PurgeWithProgress(path, purgeSlack, wordShown, readOnly == ReadOnlyAnswer::Yes);
+                if (result.quitting)   // the program is quitting: nothing more is purged
+                    StopByUser();
                 purged = result.purged;
                 code = result.code;
                 if (result.failure.kind == PurgeFailure::EngineMissing) {
-                    MsgBox(result.failure.text, QStringLiteral("Error"), MsgIcon::Warning);
+                    host_.TellFailure(result.failure.text);
                     blnStop = true;
                 } else if (result.failure.kind == PurgeFailure::FileMode) {
                     outcome = QStringLiteral(": cannot be made writable (") + result.failure.text
                         + QStringLiteral("), not purged.");
+                } else if (code == ReadOnlyRefused && readOnly == ReadOnlyAnswer::NotAsked) {
+                    outcome = QStringLiteral(": file is read-only, not purged (question not asked).");
                 }
             }
         }
     }
 
-    if (outcome.isEmpty())
-        outcome = PurgeOutcomeText(purged, code, extension);
+    if (outcome.isEmpty()) {
+        outcome = safety == SafetyDecision::NoObjection ? PurgeOutcomeText(purged, code)
+                                                        : SafetyOutcomeText(safety, extension);
+    }
     if (!append(outcome, true))
         return WalkGoesOn::No;
     if (purged) {
@@ -221,23 +198,16 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
     if (!append(kCrLf, true))
         return WalkGoesOn::No;
     ++intLineCount;
-    if (fileWatched_) {
-        // The line was in view with its progress word; its outcome comes
-        // into view too. Quick files wait for the report timer, so that a
-        // walk of many small files does not lay out the text area per file.
-        MoveCaretToEnd();
-        fileWatched_ = false;
-    }
     if (checkPauseStop() == WalkGoesOn::No)
         return WalkGoesOn::No;
     return checkPauseStop();
 }
 
-frmReport::WalkGoesOn frmReport::EndRunAtFile()
+Run::WalkGoesOn Run::EndRunAtFile()
 {
     // The file's line gets no outcome, but it is ended, so the summary
     // does not run on from the file's name.
-    blnStop = true;
+    StopByUser();
     if (!AppendReport(kCrLf, true))
         PurgeReportFull();
     ++intLineCount;
@@ -245,111 +215,57 @@ frmReport::WalkGoesOn frmReport::EndRunAtFile()
     return WalkGoesOn::No;
 }
 
-bool frmReport::ConfirmPurgeOf(const QString &path)
+bool Run::ConfirmPurgeOf(const QString &path)
 {
-    frmConfirmFiles &dialog = frmConfirmFiles::Instance();
-    dialog.blnFileConfirmed = true;
-    if (!setup_.ConfirmFiles() || blnPurgeRemainingFiles)
+    if (!request_.blnConfirmFiles || blnPurgeRemainingFiles)
         return true;
 
-    dialog.lblFile->setText(path);
-    dialog.Report = this;
-    MoveCaretToEnd();
-    Clock->stop();
-    QWidget *mainWindow = parentWidget();
-    if (mainWindow)
-        mainWindow->hide();
-    // Painted now: with its owner just hidden, the window would otherwise
-    // show an empty report for as long as the question is open.
-    repaint();
-    ShowModal(&dialog);
-    if (mainWindow)
-        mainWindow->show();
-    raise();
-    activateWindow();
-    Clock->start();
-    // Closed without one of its buttons: nothing was confirmed.
-    if (!dialog.Answered())
-        dialog.blnFileConfirmed = false;
-    return dialog.blnFileConfirmed;
+    switch (host_.ConfirmFile(path)) {
+    case ConfirmAnswer::Yes:
+        return true;
+    case ConfirmAnswer::YesToAll:
+        blnPurgeRemainingFiles = true;
+        return true;
+    case ConfirmAnswer::Stop:
+        StopByUser();
+        return false;
+    default:
+        return false;
+    }
 }
 
-BackgroundPurgeResult frmReport::PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown)
+BackgroundPurgeResult Run::PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown,
+                                             bool readOnlyAllowed)
 {
     const BackgroundPurgeResult result = PurgeOneFileInBackground(
-        path, setup_.PurgeType(), setup_.NumberOfPasses(), !options_->blnDoNotDeletePurgedFiles,
-        options_->blnOKToPurgeReadOnlyFiles, purgeSlack,
-        [this](qint64 done, qint64 total) { ShowFileProgress(done, total); });
+        worker_, path, request_.intPurgeType, request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
+        readOnlyAllowed, purgeSlack,
+        [this, &path](qint64 done, qint64 total) { host_.ShowFileProgress(path, done, total); });
 
-    const bool wasLong = prgFile && prgFile->isVisible();
-    if (wordShown && result.finished) {
+    if (wordShown) {
         // The progress word and the blank before it.
-        report_.CutTail(ProgressWord().size() + 1);
+        host_.CutReport(ProgressWord().size() + 1);
     }
-    if (wasLong) {
-        prgFile->hide();
-        unsetCursor();
-    }
+    host_.EndFileProgress();
     return result;
 }
 
-void frmReport::ShowFileProgress(qint64 done, qint64 total)
+void Run::RemoveIfEmptied(const QString &subfolderPath)
 {
-    if (!prgFile) {
-        prgFile = new QProgressBar(this);
-        prgFile->setObjectName(QStringLiteral("prgFile"));
-        prgFile->setRange(0, 1000);
-        prgFile->setTextVisible(false);
-    }
-    if (!prgFile->isVisible()) {
-        // The file takes long enough to be watched. Below the buttons, as
-        // wide as the text area: the file's line with its size and the
-        // progress word comes into view above it.
-        fileWatched_ = true;
-        setCursor(Qt::BusyCursor);
-        prgFile->setGeometry(txbText->x(), cmdClose->geometry().bottom() + TwipsToPixelsY(75), txbText->width(),
-                             TwipsToPixelsY(200));
-        prgFile->show();
-        MoveCaretToEnd();
-    }
-    prgFile->setValue(total > 0 ? int(done * 1000 / total) : 0);
-}
-
-bool frmReport::ShowAntiVirusAdvice(const QString &path)
-{
-    frmPurgeWarning &advice = frmPurgeWarning::Instance();
-    if (!advice.blnShowPurgeWarning)
-        return false;
-    MoveCaretToEnd();
-    const QPoint place = pos() + QPoint(TwipsToPixelsX(2400), TwipsToPixelsY(1675));
-    frmAntiVirusQuery &query = frmAntiVirusQuery::Instance();
-    query.move(place);
-    ShowModal(&query);
-    if (query.blnNo) {
-        advice.blnShowPurgeWarning = false;
-        return false;
-    }
-    advice.move(place);
-    advice.strPurgeFilePath = path;
-    advice.Report = this;
-    ShowModal(&advice);
-    return advice.blnStopPurge;
-}
-
-void frmReport::RemoveIfEmptied(const QString &subfolderPath)
-{
-    if (CountMatchingFiles(subfolderPath, QStringLiteral("*.*")) != 0 || CountSubfolders(subfolderPath) != 0)
+    // Links, FIFOs and the like are not files of the walk, but they keep a
+    // folder from being empty: the removal then says why it failed.
+    const FolderReading left = ReadFolder(subfolderPath);
+    if (left.ok && (!left.files.isEmpty() || !left.subfolders.isEmpty()))
         return;
     const QByteArray bytes = QFile::encodeName(subfolderPath);
     QString line;
-    if (::rmdir(bytes.constData()) == 0) {
+    if (left.ok && ::rmdir(bytes.constData()) == 0) {
         ++intNumFoldersRemoved;
         line = QStringLiteral("Folder ") + subfolderPath + QStringLiteral(" removed.") + kCrLf + kCrLf;
     } else {
-        // Links, FIFOs and the like are not files of the walk, but they
-        // keep a folder from being empty.
+        const QString why = left.ok ? SystemErrorText(errno) : left.error;
         line = QStringLiteral("Folder ") + subfolderPath + QStringLiteral(" not removed: ")
-            + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.') + kCrLf + kCrLf;
+            + why + QLatin1Char('.') + kCrLf + kCrLf;
     }
     if (blnReportSuppressed)
         return;
@@ -358,36 +274,8 @@ void frmReport::RemoveIfEmptied(const QString &subfolderPath)
     ++intLineCount;
 }
 
-bool frmReport::PurgeReportFull()
+bool Run::PurgeReportFull()
 {
-    MsgBox(QStringLiteral("The report is full: it holds at most %1 characters.")
-               .arg(locale_.toString(report_.Capacity())),
-           QStringLiteral("Error"), MsgIcon::Warning);
     ReportBufferFull();
-    if (!blnStop)
-        return false;
-    Clock->stop();
-    return true;
-}
-
-void frmReport::SetStopPauseVisible(bool visible)
-{
-    cmdStop->setVisible(visible);
-    cmdPauseContinue->setVisible(visible);
-}
-
-void frmReport::PurgeRemainingFiles()
-{
-    blnPurgeRemainingFiles = true;
-}
-
-void frmReport::StopRun()
-{
-    blnStop = true;
-    lblPausedDone->setText(QStringLiteral("Stopped"));
-}
-
-bool frmReport::IsPurgeRun() const
-{
-    return blnPurgeFiles;
+    return blnStop;
 }

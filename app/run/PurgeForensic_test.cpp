@@ -118,13 +118,9 @@ private slots:
         options.blnDeleteEmptyFolders = true;
         options.blnPurgeSlack = true;
         frmReport report(setup);
-        report.SetPurgeOptions(&options);
-        report.blnPurgeFiles = true;
-        report.strNextDirPath = root;
-        report.strCurrentFileSpec = QStringLiteral("*.*");
         report.show();
-        report.ProcessFiles();
-        QCOMPARE(report.intNumFilesPurged, qint64(files.size()));
+        report.ProcessFiles(RequestFromSetup(RunKind::Purge, setup, root, QStringLiteral("*.*"), options));
+        QCOMPARE(report.LastResult().intNumFilesPurged, qint64(files.size()));
         QVERIFY(report.ReportText().contains(QStringLiteral("Number of folders removed: 5\r\n")));
         QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                  QStringList());

@@ -72,15 +72,11 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
     return resultCode >= 0;
 }
 
-QString PurgeOutcomeText(bool purged, int code, const QString &extension)
+QString PurgeOutcomeText(bool purged, int code)
 {
     if (purged)
         return QStringLiteral(" purged.");
     switch (code) {
-    case 1:
-        return QStringLiteral(": current executable, not purged.");
-    case 7:
-        return QStringLiteral(": \"") + extension + QStringLiteral("\" files are not purged.");
     case -2:
         return QStringLiteral(": unable to open file for writing.");
     case -3:

@@ -38,6 +38,5 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr);
 
 // What the report appends after a file's name (and size): " purged." when
-// purged, else the wording of the code. extension is the file's extension as
-// FileExtension gives it (used for code 7).
-QString PurgeOutcomeText(bool purged, int code, const QString &extension);
+// purged, else the wording of the engine's code (or ReadOnlyRefused).
+QString PurgeOutcomeText(bool purged, int code);

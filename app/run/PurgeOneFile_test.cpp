@@ -4,6 +4,7 @@
 #include "run/BackgroundPurge.h"
 #include "run/PurgeEngine.h"
 #include "run/PurgeOneFile.h"
+#include "run/frmFileOps.h"
 #include "util/FileProc.h"
 
 #include <QFile>
@@ -175,7 +176,13 @@ private slots:
         QFETCH(bool, purged);
         QFETCH(int, code);
         QFETCH(QString, text);
-        QCOMPARE(PurgeOutcomeText(purged, code, QStringLiteral("exe")), text);
+        // Codes 1 and 7 are the safety table's, the others the engine's.
+        if (code == 1)
+            QCOMPARE(SafetyOutcomeText(SafetyDecision::OwnProgramFile, QStringLiteral("exe")), text);
+        else if (code == 7)
+            QCOMPARE(SafetyOutcomeText(SafetyDecision::SensitiveNotAsked, QStringLiteral("exe")), text);
+        else
+            QCOMPARE(PurgeOutcomeText(purged, code), text);
     }
 
     void realEngine()
@@ -219,13 +226,14 @@ private slots:
         ticker.start(20);
         QList<qint64> seen;
         QThread *progressThread = nullptr;
+        EngineWorker worker;
         const BackgroundPurgeResult r = PurgeOneFileInBackground(
-            file, 1, 3, true, false, false, [&](qint64 done, qint64 total) {
+            worker, file, 1, 3, true, false, false, [&](qint64 done, qint64 total) {
                 progressThread = QThread::currentThread();
                 QCOMPARE(total, qint64(10000));
                 seen.append(done);
             });
-        QVERIFY(r.finished);
+        QVERIFY(!r.quitting);
         QVERIFY(r.purged);
         QCOMPARE(r.code, 0);
         QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("only %1 timer ticks").arg(ticks)));
@@ -241,14 +249,17 @@ private slots:
         fakeMillis = 200;
         // A second purge started from inside the first one's wait (as a
         // window event could) must wait for the engine, not run beside it.
+        EngineWorker innerWorker;
+        EngineWorker outerWorker;
         BackgroundPurgeResult inner;
         QTimer::singleShot(30, this, [&] {
-            inner = PurgeOneFileInBackground(MakeFile(dir.filePath(QStringLiteral("b")), "b", 0600),
+            inner = PurgeOneFileInBackground(innerWorker, MakeFile(dir.filePath(QStringLiteral("b")), "b", 0600),
                                              0, 1, true, false, false);
         });
         const auto outer = PurgeOneFileInBackground(
-            MakeFile(dir.filePath(QStringLiteral("a")), "a", 0600), 0, 1, true, false, false);
-        QVERIFY(outer.finished && inner.finished);
+            outerWorker, MakeFile(dir.filePath(QStringLiteral("a")), "a", 0600), 0, 1, true, false, false);
+        QVERIFY(!outer.quitting && !inner.quitting);
+        QVERIFY(outer.purged && inner.purged);
         QCOMPARE(calls.size(), 2);
         QCOMPARE(mostAtOnce.load(), 1);
     }

@@ -6,7 +6,6 @@
 #include "run/PurgeEngine.h"
 #include "run/frmAntiVirusQuery.h"
 #include "run/frmConfirmFiles.h"
-#include "run/frmFileOps.h"
 #include "run/frmPurgeWarning.h"
 #include "run/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
@@ -104,12 +103,8 @@ private:
 
     QString purge(const QString &folder, const QString &filespec)
     {
-        report->blnPurgeFiles = true;
-        report->blnListFiles = false;
-        report->strNextDirPath = folder;
-        report->strCurrentFileSpec = filespec;
         report->show();
-        report->ProcessFiles();
+        report->ProcessFiles(RequestFromSetup(RunKind::Purge, setup, folder, filespec, options));
         return WithoutClosingLine(report->ReportText());
     }
 
@@ -127,7 +122,6 @@ private slots:
         options = PurgeOptions();
         mainWindow = std::make_unique<QWidget>();
         report = std::make_unique<frmReport>(setup, mainWindow.get());
-        report->SetPurgeOptions(&options);
         frmPurgeWarning &advice = frmPurgeWarning::Instance();
         advice.blnShowPurgeWarning = true;
         advice.chkDontShowAgain->setChecked(false);
@@ -152,7 +146,7 @@ private slots:
         QVERIFY(!tree.exists("a.txt") && !tree.exists("b.txt"));
         QVERIFY(tree.intact("c.dat"));
         QCOMPARE(label()->text(), QStringLiteral("Done"));
-        QCOMPARE(report->intNumFilesPurged, qint64(2));
+        QCOMPARE(report->LastResult().intNumFilesPurged, qint64(2));
         QVERIFY(QRegularExpression(QStringLiteral("\\r\\n[^\\r\\n]+, \\d\\d:\\d\\d\\r\\n$"))
                     .match(report->ReportText())
                     .hasMatch());

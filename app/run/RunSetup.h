@@ -1,7 +1,8 @@
-// What a list or purge run reads of the user's setup. The main window and the
-// type-of-purge dialog hold the setup; a run reads each value live, at the
-// step that uses it, through this interface, so the runs can be tested
-// without a main window and the run library never includes the main window.
+// What the run starters read of the user's setup. The main window and the
+// type-of-purge dialog hold the setup; "List files" and "Purge files" turn it
+// into a run's request through this interface (RequestFromSetup), so the
+// runs can be tested without a main window and the run library never
+// includes the main window.
 #pragma once
 
 #include <QString>
@@ -21,7 +22,4 @@ public:
     // The main window's intNumFiles: matching files of the folder a walk is
     // about to enter.
     virtual void SetNumFiles(qint64 count) = 0;
-
-    // Lets pending input through, only when there is some (Do_Events).
-    virtual void DoEvents() = 0;
 };

@@ -8,8 +8,6 @@ void ListFilesCommand(frmReport &report, RunSetup &setup, const RunStart &start)
 {
     if (!TargetIsSpecified(start))
         return;
-    report.blnPurgeFiles = false;
-    report.blnListFiles = true;
     StartListing(report, setup, start);
 }
 
@@ -23,8 +21,6 @@ void StartListing(frmReport &report, RunSetup &setup, const RunStart &start)
         return;
 
     RunFrames frames(start, report);
-    report.strNextDirPath = start.strDirpath;
-    report.strCurrentFileSpec = start.strFilespec;
     ShowReportForRun(report, QStringLiteral("List files"), start);
-    report.ProcessFiles();
+    report.ProcessFiles(RequestFromSetup(RunKind::List, setup, start.strDirpath, start.strFilespec));
 }

@@ -113,8 +113,8 @@ private slots:
         QCOMPARE(placed.x(), main->x());
         QCOMPARE(placed.y(), main->y() + TwipsToPixelsY(450));
         QCOMPARE(placed.width(), main->width());
-        QVERIFY(report->blnListFiles);
-        QVERIFY(!report->blnPurgeFiles);
+        QVERIFY(report->LastRequest().kind == RunKind::List);
+        QVERIFY(!report->IsPurgeRun());
         QVERIFY(report->ReportText().startsWith(root() + "\r\na.txt (3 bytes)   \r\n"));
         QVERIFY(framesEnabled());
         QVERIFY(report->isVisible());

@@ -14,8 +14,6 @@ void PurgeFilesCommand(frmReport &report, RunSetup &setup, const RunStart &start
 {
     if (!TargetIsSpecified(start))
         return;
-    report.blnPurgeFiles = true;
-    report.blnListFiles = false;
     StartPurge(report, setup, start);
 }
 
@@ -33,8 +31,6 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
         return;
 
     RunFrames frames(start, report);
-    report.strNextDirPath = folder;
-    report.strCurrentFileSpec = filespec;
 
     frmPurgeConfirmation &confirmation = frmPurgeConfirmation::Instance();
     if (start.placement)
@@ -49,16 +45,14 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     if (!confirmation.blnConfirm) {
         MsgBox(QStringLiteral("No files purged."), QStringLiteral("Purge cancelled"), MsgIcon::None);
     } else {
-        report.SetPurgeOptions(&confirmation);
         ShowReportForRun(report, QStringLiteral("Purge files"), start);
-        report.ProcessFiles();
-        if (frames.Report() && !confirmation.blnDoNotDeletePurgedFiles && frames.Report()->intNumFilesPurged > 0
-            && start.clearFilespec)
+        // The options as confirmed: the run keeps its own copy.
+        const PurgeOptions options = confirmation;
+        report.ProcessFiles(RequestFromSetup(RunKind::Purge, setup, folder, filespec, options));
+        if (frames.Report() && !options.blnDoNotDeletePurgedFiles
+            && frames.Report()->LastResult().intNumFilesPurged > 0 && start.clearFilespec)
             start.clearFilespec();
     }
-
-    if (frmReport *alive = frames.Report())
-        alive->blnPurgeFiles = false;
 }
 
 void ResetPurgeDialogs()

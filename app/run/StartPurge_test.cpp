@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(setup.numFilesSet, QList<qint64>({2}));
         QVERIFY(QFile::exists(folder + "a.txt") && QFile::exists(folder + "b.txt"));
         QVERIFY(!report->isVisible());
-        QVERIFY(!report->blnPurgeFiles);
+        QVERIFY(!report->IsPurgeRun());
         QVERIFY(fraMenu->isEnabled() && fraSetup->isEnabled());
         QCOMPARE(cleared, 0);
         QApplication::setActiveWindow(mainWindow.get());
@@ -177,12 +177,12 @@ private slots:
         QCOMPARE(report->windowTitle(), QStringLiteral("Purge files *.txt"));
         QCOMPARE(report->pos(), QPoint(mainWindow->x(), mainWindow->y() + TwipsToPixelsY(450)));
         QCOMPARE(report->width(), mainWindow->width());
-        QCOMPARE(report->intNumFilesPurged, qint64(2));
+        QCOMPARE(report->LastResult().intNumFilesPurged, qint64(2));
         QCOMPARE(QFile::exists(folder + "report.doc.txt"), doNotDelete);
         // Kept files keep their folder; an emptied one goes.
         QCOMPARE(QFileInfo::exists(folder + "sub"), doNotDelete);
         QCOMPARE(cleared, doNotDelete ? 0 : 1);
-        QVERIFY(!report->blnPurgeFiles);
+        QVERIFY(!report->IsPurgeRun());
         QVERIFY(fraMenu->isEnabled() && fraSetup->isEnabled());
         report->hide();
         frmPurgeConfirmation::Instance().ClearOptions();
@@ -197,7 +197,7 @@ private slots:
         ScriptedUser user;
         user.onModal("frmPurgeConfirmation", [](QDialog *d) { ScriptedUser::click(d, "cmdDoPurge"); });
         PurgeFilesCommand(*report, setup, Start(folder, "only.txt"));
-        QCOMPARE(report->intNumFilesPurged, qint64(1));
+        QCOMPARE(report->LastResult().intNumFilesPurged, qint64(1));
         QVERIFY(!QFile::exists(folder + "sub/only.txt"));
         report->hide();
     }

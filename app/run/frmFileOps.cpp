@@ -5,12 +5,6 @@
 
 #include <QStringList>
 
-frmFileOps &frmFileOps::Instance()
-{
-    static frmFileOps instance;
-    return instance;
-}
-
 void frmFileOps::SetSensitiveFileExtensions()
 {
     static const char *const sensitive[] = {"bat", "bin", "com", "dll", "drv", "exe",
@@ -33,23 +27,30 @@ void frmFileOps::SetValueForPurgeFilesWithExtension(const QString &extension, in
     }
 }
 
-int frmFileOps::ExcludedFile(const QString &filePath) const
+SafetyDecision frmFileOps::ExcludedFile(const QString &filePath) const
 {
     if (IsOwnProgramFile(filePath))
-        return OwnProgramFile;
+        return SafetyDecision::OwnProgramFile;
     const QString ext = FileExtension(filePath);
     if (ext.isEmpty())
-        return NoObjection;
+        return SafetyDecision::NoObjection;
     for (int i = 1; i <= intNumSensitiveExtns; ++i) {
         if (strExt[i] == ext) {
             if (intVal[i] == -1)
-                return SensitiveRefused;
+                return SafetyDecision::SensitiveRefused;
             if (intVal[i] == 0)
-                return SensitiveNotAsked;
-            return NoObjection;
+                return SafetyDecision::SensitiveNotAsked;
+            return SafetyDecision::NoObjection;
         }
     }
-    return NoObjection;
+    return SafetyDecision::NoObjection;
+}
+
+QString SafetyOutcomeText(SafetyDecision decision, const QString &extension)
+{
+    if (decision == SafetyDecision::OwnProgramFile)
+        return QStringLiteral(": current executable, not purged.");
+    return QStringLiteral(": \"") + extension + QStringLiteral("\" files are not purged.");
 }
 
 bool AntiVirusWatchedFile(const QString &filePath)

@@ -1,24 +1,24 @@
 // The sensitive-extension table of a purge run and the test that decides,
-// file by file, whether the purge walk may go on towards purging. The walk
-// calls SetSensitiveFileExtensions once at the start of every purge run, asks
+// file by file, whether the purge walk may go on towards purging. The run
+// holds one, calls SetSensitiveFileExtensions when it starts, asks
 // ExcludedFile for each matching file, and records the user's answer to the
-// "Purge query" with SetValueForPurgeFilesWithExtension. A holder of state,
-// never shown: one instance lives as long as the program.
+// "Purge query" with SetValueForPurgeFilesWithExtension; the decisions end
+// with the run.
 #pragma once
 
 #include <QString>
 #include <array>
 
+// What the table says of one file before anything else is asked.
+enum class SafetyDecision {
+    NoObjection,         // go on towards purging
+    OwnProgramFile,      // the running program or the engine it loads: never purged
+    SensitiveNotAsked,   // a sensitive extension not yet decided in this run
+    SensitiveRefused,    // a sensitive extension the user refused in this run
+};
+
 class frmFileOps {
 public:
-    // Codes of ExcludedFile.
-    static constexpr int NoObjection = 0;
-    static constexpr int OwnProgramFile = 1;
-    static constexpr int SensitiveNotAsked = 7;
-    static constexpr int SensitiveRefused = 8;
-
-    static frmFileOps &Instance();
-
     // Fills the table afresh, forgetting every permission and refusal.
     void SetSensitiveFileExtensions();
 
@@ -26,15 +26,17 @@ public:
     // the table is ignored.
     void SetValueForPurgeFilesWithExtension(const QString &extension, int value);
 
-    // 1 for the running program or the engine library it loads, 7 for a
-    // sensitive extension not yet decided in this run, 8 for one refused in
-    // this run, 0 otherwise.
-    int ExcludedFile(const QString &filePath) const;
+    SafetyDecision ExcludedFile(const QString &filePath) const;
 
     int intNumSensitiveExtns = 0;
     std::array<QString, 21> strExt;   // positions 1..20 used
     std::array<int, 21> intVal{};     // 0 not asked, 1 allowed, -1 refused
 };
+
+// What a file's report line says when the table kept it from being purged
+// (OwnProgramFile, or a sensitive extension that was refused). extension is
+// the file's extension as FileExtension gives it.
+QString SafetyOutcomeText(SafetyDecision decision, const QString &extension);
 
 // True for the file types that anti-virus programs watch while they are
 // written (three-letter extensions only).

@@ -12,17 +12,37 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The codes the walk has always given these decisions: 0, 1, 7 and 8.
+SafetyDecision Decision(int code)
+{
+    switch (code) {
+    case 1: return SafetyDecision::OwnProgramFile;
+    case 7: return SafetyDecision::SensitiveNotAsked;
+    case 8: return SafetyDecision::SensitiveRefused;
+    default: return SafetyDecision::NoObjection;
+    }
+}
+
+} // namespace
+
 class FileOpsTest : public QObject {
     Q_OBJECT
+    frmFileOps ops;   // as one run holds it
+
 private slots:
-    void init() { frmFileOps::Instance().SetSensitiveFileExtensions(); }
+    void init()
+    {
+        ops = frmFileOps();
+        ops.SetSensitiveFileExtensions();
+    }
 
     void ownProgramFilesAreExcluded()
     {
-        frmFileOps &ops = frmFileOps::Instance();
-        QCOMPARE(ops.ExcludedFile(OwnExecutablePath()), 1);
+        QCOMPARE(ops.ExcludedFile(OwnExecutablePath()), Decision(1));
         // Before the engine is loaded too: the walk may reach it first.
-        QCOMPARE(ops.ExcludedFile(EngineLibraryPath()), 1);
+        QCOMPARE(ops.ExcludedFile(EngineLibraryPath()), Decision(1));
 
         // The same file under another name is still the running program.
         QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/own-XXXXXX"));
@@ -30,33 +50,32 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("copy-of-me"));
         QVERIFY(::link(QFile::encodeName(OwnExecutablePath()).constData(),
                        QFile::encodeName(link).constData()) == 0);
-        QCOMPARE(ops.ExcludedFile(link), 1);
+        QCOMPARE(ops.ExcludedFile(link), Decision(1));
         const QString symlink = dir.filePath(QStringLiteral("me-link"));
         QVERIFY(QFile::link(OwnExecutablePath(), symlink));
-        QCOMPARE(ops.ExcludedFile(symlink), 1);
+        QCOMPARE(ops.ExcludedFile(symlink), Decision(1));
 
         // Names differ by case on Linux: an upper-cased variant is another file.
         const QString other = dir.filePath(QStringLiteral("COPY-OF-ME"));
         QFile f(other);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QCOMPARE(ops.ExcludedFile(other), 0);
+        QCOMPARE(ops.ExcludedFile(other), Decision(0));
     }
 
     void sensitiveExtensionsAreDecidedOncePerRun()
     {
-        frmFileOps &ops = frmFileOps::Instance();
         const QString setup = QStringLiteral("/tmp/tools/SETUP.EXE");
         QCOMPARE(ops.intNumSensitiveExtns, 11);
-        QCOMPARE(ops.ExcludedFile(setup), 7);
+        QCOMPARE(ops.ExcludedFile(setup), Decision(7));
         ops.SetValueForPurgeFilesWithExtension(QStringLiteral("exe"), 1);
-        QCOMPARE(ops.ExcludedFile(setup), 0);
+        QCOMPARE(ops.ExcludedFile(setup), Decision(0));
         ops.SetValueForPurgeFilesWithExtension(QStringLiteral("exe"), -1);
-        QCOMPARE(ops.ExcludedFile(setup), 8);
-        QCOMPARE(ops.ExcludedFile(QStringLiteral("/tmp/x/boot.ini")), 7);   // others untouched
+        QCOMPARE(ops.ExcludedFile(setup), Decision(8));
+        QCOMPARE(ops.ExcludedFile(QStringLiteral("/tmp/x/boot.ini")), Decision(7));   // others untouched
 
         ops.SetSensitiveFileExtensions();
-        QCOMPARE(ops.ExcludedFile(setup), 7);
+        QCOMPARE(ops.ExcludedFile(setup), Decision(7));
 
         // Not in the table: nothing changes anywhere.
         const auto before = ops.intVal;
@@ -89,7 +108,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(int, code);
-        QCOMPARE(frmFileOps::Instance().ExcludedFile(path), code);
+        QCOMPARE(ops.ExcludedFile(path), Decision(code));
     }
 
     void antiVirusWatched_data()

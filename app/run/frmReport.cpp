@@ -1,14 +1,10 @@
 #include "run/frmReport.h"
 
-#include "run/RunSetup.h"
-#include "run/RunSummary.h"
-#include "run/frmFileOps.h"
 #include "ui/Seams.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDate>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLabel>
@@ -17,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -35,12 +30,8 @@ constexpr int kRunningButtonWidthTw = 2500;
 constexpr int kCopyWidthTw = 2115;
 constexpr int kCopySelectionWidthTw = 3165;
 
-// Between two looks at the event queue; a click is seen at most this late,
-// while a walk of many small files does not spend its time asking.
-constexpr int kEventSliceMs = 10;
-
 const QString kCrLf = QStringLiteral("\r\n");
-const PurgeOptions kNoPurgeOptions;
+
 
 int X(int twips) { return TwipsToPixelsX(twips); }
 int Y(int twips) { return TwipsToPixelsY(twips); }
@@ -62,7 +53,7 @@ void SetButton(QPushButton *button, const QString &caption, int widthTw)
 } // namespace
 
 frmReport::frmReport(RunSetup &setup, QWidget *parent)
-    : QWidget(parent, Qt::Window), setup_(setup), options_(&kNoPurgeOptions)
+    : QWidget(parent, Qt::Window), setup_(setup)
 {
     setObjectName(QStringLiteral("frmReport"));
 
@@ -114,50 +105,31 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     SetTextAreaHeightTw(kRunTextAreaHeightTw);
 }
 
-void frmReport::SetPurgeOptions(const PurgeOptions *options)
-{
-    options_ = options ? options : &kNoPurgeOptions;
-}
-
-void frmReport::ProcessFiles()
+void frmReport::ProcessFiles(const RunRequest &request)
 {
     if (running_)
         return;
     running_ = true;
-    PrepareForRun();
-
-    intOperationResult = 0;
-    blnReportSuppressed = false;
+    request_ = request;
+    result_ = RunResult();
     blnStop = false;
     blnPaused = false;
-    blnPurgeRemainingFiles = false;
-    intFileCount = 0;
-    intNumFilesPurged = 0;
-    intLineCount = 0;
-    lngTotalBytes = 0;
-    intNumFoldersRemoved = 0;
-    // Sizes and totals always show the locale's digit grouping, also in a
-    // locale (like C) that leaves it out by default.
+    sinceEvents_.invalidate();
     locale_ = QLocale();
     locale_.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
-    strStartDirPath_ = strNextDirPath;
-    sinceEvents_.invalidate();
+    PrepareForRun();
 
-    if (blnPurgeFiles) {
-        frmFileOps::Instance().SetSensitiveFileExtensions();
-        PurgeFolder(strNextDirPath, strCurrentFileSpec, options_->blnPurgeSlack);
-    } else {
-        ListFolder(strNextDirPath, strCurrentFileSpec, FolderLink::Follow);
+    {
+        Run run(request, *this);
+        run.ProcessFiles();
+        result_ = run.Result();
     }
 
     FinishRun();
-    AppendSummary();
     ShrinkToReport();
-    if (blnPurgeFiles) {
-        WriteClosing(locale_.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(", ")
-                     + QTime::currentTime().toString(QStringLiteral("hh:mm")) + kCrLf);
+    if (request.kind == RunKind::Purge) {
         const QString shown = lblPausedDone->text();
-        if (shown != QLatin1String("Paused") && shown != QLatin1String("Stopped") && intNumFilesPurged > 0)
+        if (shown != QLatin1String("Paused") && shown != QLatin1String("Stopped") && result_.intNumFilesPurged > 0)
             lblPausedDone->setText(QStringLiteral("Done"));
     }
     ShowCopyButton();
@@ -192,33 +164,10 @@ void frmReport::FinishRun()
     Clock->stop();
 }
 
-void frmReport::AppendSummary()
-{
-    if (blnPurgeFiles) {
-        PurgeTotals totals;
-        totals.fileCount = intFileCount;
-        totals.numFilesPurged = intNumFilesPurged;
-        totals.totalBytes = lngTotalBytes;
-        totals.numFoldersRemoved = intNumFoldersRemoved;
-        totals.doNotDeletePurgedFiles = options_->blnDoNotDeletePurgedFiles;
-        totals.stopped = blnStop;
-        WriteClosing(PurgeSummary(totals, locale_));
-    } else {
-        ListingTotals totals;
-        totals.fileCount = intFileCount;
-        totals.totalBytes = lngTotalBytes;
-        totals.stopped = blnStop;
-        // The folder label starts with the start folder: a drive letter
-        // there (A: or B:) selects the floppy speed, never a POSIX path.
-        WriteClosing(ListingSummary(totals, setup_.PurgeTypeCaption(), setup_.NumOverwrites(),
-                                    strStartDirPath_, locale_));
-    }
-}
-
 void frmReport::ShrinkToReport()
 {
-    const qint64 fitting = 260 * intLineCount + 600;
-    if (intLineCount < 100 && textAreaHeightTw_ > fitting) {
+    const qint64 fitting = 260 * result_.intLineCount + 600;
+    if (result_.intLineCount < 100 && textAreaHeightTw_ > fitting) {
         SetTextAreaHeightTw(static_cast<int>(fitting));
         PlaceButtons();
     }
@@ -230,115 +179,10 @@ void frmReport::ShowCopyButton()
     cmdCopyToClipboard->show();
 }
 
-bool frmReport::WriteReport(const QString &text)
-{
-    return report_.Append(text);
-}
-
-void frmReport::WriteClosing(const QString &text)
-{
-    report_.AppendClosing(text);
-}
-
-bool frmReport::AppendReport(const QString &text, bool scroll)
-{
-    if (options_->blnFolderNamesOnly || blnReportSuppressed)
-        return true;
-    if (!report_.Append(text))
-        return false;
-    // The report timer brings the end into view once a second; moving the
-    // caret here, once per file, would lay out and repaint once per file.
-    Q_UNUSED(scroll);
-    return true;
-}
-
-void frmReport::LetEventsThrough()
-{
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventSliceMs)
-        return;
-    QCoreApplication::processEvents();
-    sinceEvents_.start();
-}
-
-void frmReport::CheckPauseStop()
-{
-    LetEventsThrough();
-    if (blnStop) {
-        WriteClosing(kCrLf);
-        ++intLineCount;
-        return;
-    }
-    if (!blnPaused)
-        return;
-
-    MoveCaretToEnd();
-    Clock->stop();
-    QEventLoop loop;
-    pauseLoop_ = &loop;
-    loop.exec();
-    pauseLoop_ = nullptr;
-    // Left without Continue or Stop: the program is quitting.
-    if (blnPaused && !blnStop)
-        blnStop = true;
-    if (blnStop) {
-        WriteClosing(kCrLf);
-        ++intLineCount;
-    }
-    Clock->start();
-    sinceEvents_.start();
-}
-
 void frmReport::EndPause()
 {
     if (pauseLoop_)
         pauseLoop_->quit();
-}
-
-void frmReport::ReportBufferFull()
-{
-    report_.CutTail(500);
-    WriteClosing(kCrLf + kCrLf);
-    const bool clockWasRunning = Clock->isActive();
-    Clock->stop();
-    if (blnPurgeFiles) {
-        const MsgAnswer answer = MsgBox(
-            QStringLiteral("The output report buffer has been filled, so this report cannot continue.")
-                + kCrLf + kCrLf
-                + QStringLiteral("The purge operation, however, may continue, but without report of "
-                                 "results for individual files.")
-                + kCrLf
-                + QStringLiteral("It is recommended to continue the purge.  Do you wish to continue?"),
-            QStringLiteral("Report buffer full"), MsgIcon::None, MsgButtons::YesNo, MsgAnswer::Yes);
-        WriteClosing(QStringLiteral("The output report buffer was filled.") + kCrLf);
-        if (answer == MsgAnswer::Yes) {
-            WriteClosing(QStringLiteral("Subsequent operations on individual files will continue,") + kCrLf
-                         + QStringLiteral("but results will not be reported here.") + kCrLf + kCrLf);
-            blnReportSuppressed = true;
-        } else {
-            WriteClosing(QStringLiteral("This purge operation was terminated at the user's request.") + kCrLf
-                         + QStringLiteral("Note: Some files were not purged.") + kCrLf);
-            blnStop = true;
-        }
-    } else {
-        MsgBox(QStringLiteral("The output report buffer has been filled, so this report cannot continue."),
-               QStringLiteral("Report buffer full"), MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
-        WriteClosing(QStringLiteral("The output report buffer was filled.") + kCrLf
-                     + QStringLiteral("Note: Some files were not listed.") + kCrLf);
-        blnStop = true;
-    }
-    if (clockWasRunning && !blnStop)
-        Clock->start();
-    MoveCaretToEnd();
-}
-
-void frmReport::ListingReportFull()
-{
-    MsgBox(QStringLiteral("The report is full: it holds at most %1 characters.")
-               .arg(locale_.toString(report_.Capacity())),
-           QStringLiteral("Error"), MsgIcon::Warning);
-    ReportBufferFull();
-    blnStop = true;
-    Clock->stop();
 }
 
 void frmReport::FlushToView()

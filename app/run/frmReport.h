@@ -1,21 +1,21 @@
 // The report window: shows the report of the current or last run and lets
-// the user pause, stop or close a run and copy the report. It also carries
-// the run itself (ProcessFiles and its walks), because the walks write into
-// its report and honour its buttons between files.
+// the user pause, stop or close a run and copy the report. It is the window
+// host of a run (RunHost): the run walks, counts and decides; this window
+// holds the report text, shows it, asks the run's questions in its dialogs
+// and message boxes, and shows the progress of a long file.
 //
-// Data flow: the run starter sets the public fields and calls ProcessFiles;
-// the walk reads the setup live through RunSetup (and the purge options
-// through PurgeOptions), appends lines to the report buffer and, at its
-// yield points (CheckPauseStop), lets the window system deliver the button
-// clicks, which reach the walk only through blnStop and blnPaused. The text
-// area is a view of the buffer that the 1000 ms timer brings up to date, so
-// the window repaints once a second, not once per line.
+// Data flow: the run starter hands ProcessFiles a request; the run appends
+// lines to the report buffer here and, at its yield points, lets the window
+// system deliver the button clicks, which reach the run only as the answers
+// of Yield. The text area is a view of the buffer that the 1000 ms timer
+// brings up to date, so the window repaints once a second, not once per line.
 #pragma once
 
-#include "run/FolderReading.h"
-#include "run/PurgeOptions.h"
-#include "run/ReportRunControls.h"
 #include "run/ReportBuffer.h"
+#include "run/ReportRunControls.h"
+#include "run/Run.h"
+#include "run/RunHost.h"
+#include "run/RunRequest.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -30,32 +30,22 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class RunSetup;
-struct BackgroundPurgeResult;
 
-class frmReport : public QWidget, public ReportRunControls {
+class frmReport : public QWidget, public RunHost, public ReportRunControls {
     Q_OBJECT
 
 public:
+    // setup: the main window, told how many files match in each folder the
+    // run enters (its intNumFiles).
     explicit frmReport(RunSetup &setup, QWidget *parent = nullptr);
 
-    // Set by the run starter before ProcessFiles.
-    bool blnPurgeFiles = false;
-    bool blnListFiles = false;
-    QString strNextDirPath;        // start folder; during a walk the folder being entered
-    QString strCurrentFileSpec;
+    // Runs a listing or a purge and returns when it is over; the window
+    // stays open. A call while a run is going on does nothing.
+    void ProcessFiles(const RunRequest &request);
 
-    bool blnStop = false;
-    bool blnPurgeRemainingFiles = false;
-    int intOperationResult = 0;
-    qint64 intNumFilesPurged = 0;
-
-    // Runs a listing or a purge of strNextDirPath and returns when it is
-    // over; the window stays open. A call while a run is going on does
-    // nothing.
-    void ProcessFiles();
-
-    // The purge options the run reads; they stay owned by the caller.
-    void SetPurgeOptions(const PurgeOptions *options);
+    // The last run: what was asked and what it did.
+    const RunRequest &LastRequest() const { return request_; }
+    const RunResult &LastResult() const { return result_; }
 
     // The report text (txbText's text), CR LF line ends.
     const QString &ReportText() const { return report_.Text(); }
@@ -68,16 +58,21 @@ public:
     // Shows the window with its first lines in view (the "Report window" command).
     void ShowAtFirstLine();
 
-    // Appends for the purge walk: nothing while folder names only is set or
-    // the report is suppressed. False when the report is full.
-    bool AppendReport(const QString &text, bool scroll);
-
-    // Yields to the window system, then honours a stop or waits out a pause.
-    void CheckPauseStop();
-
-    // After an append has failed because the report is full: trims it and
-    // tells (listing) or asks (purge) the user.
-    void ReportBufferFull();
+    // RunHost
+    bool AppendReport(QStringView text) override;
+    void AppendClosing(QStringView text) override;
+    void CutReport(qsizetype characters) override;
+    YieldAnswer Yield() override;
+    YieldAnswer WaitOutPause() override;
+    PurgeQueryAnswer AskSensitiveExtension(const QString &path, const QString &question) override;
+    AntiVirusAnswer AdviseAntiVirus(const QString &path) override;
+    ConfirmAnswer ConfirmFile(const QString &path) override;
+    ReadOnlyAnswer AllowReadOnly(const QString &path) override;
+    bool ReportFull(RunKind kind) override;
+    void TellFailure(const QString &text) override;
+    void FolderEntered(const QString &folder, qint64 matchingFiles) override;
+    void ShowFileProgress(const QString &path, qint64 done, qint64 total) override;
+    void EndFileProgress() override;
 
     // What the purge's safety dialogs change in this window.
     void SetStopPauseVisible(bool visible) override;
@@ -93,28 +88,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ListFolder(const QString &folder, const QString &filespec, FolderLink link);
-    void PurgeFolder(const QString &folder, const QString &filespec, bool purgeSlack);
-    enum class WalkGoesOn { No, Yes };
-    WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
-                                 bool purgeSlack);
-    WalkGoesOn EndRunAtFile();
-    bool ConfirmPurgeOf(const QString &path);
-    BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown);
-    void ShowFileProgress(qint64 done, qint64 total);
-    bool ShowAntiVirusAdvice(const QString &path);
-    void RemoveIfEmptied(const QString &subfolderPath);
-    bool PurgeReportFull();
-
-    // Writes a line the walk writes directly (not through AppendReport).
-    // False when the report is full.
-    bool WriteReport(const QString &text);
-    void WriteClosing(const QString &text);
-    void ListingReportFull();
-
     void PrepareForRun();
     void FinishRun();
-    void AppendSummary();
     void ShrinkToReport();
     void ShowCopyButton();
 
@@ -134,7 +109,6 @@ private:
     void PlaceButtons();
 
     RunSetup &setup_;
-    const PurgeOptions *options_;
 
     QPlainTextEdit *txbText;
     QPushButton *cmdStop;
@@ -148,7 +122,8 @@ private:
 
     ReportBuffer report_;
     QLocale locale_;
-    QString strStartDirPath_;
+    RunRequest request_;
+    RunResult result_;
     bool running_ = false;
     QElapsedTimer sinceEvents_;
     QPointer<QEventLoop> pauseLoop_;
@@ -157,10 +132,10 @@ private:
     // text area's plus 1030.
     int textAreaHeightTw_ = 4640;
 
+    // The user's word to the running run, given by the buttons and the
+    // per-file confirmation.
+    bool blnStop = false;
     bool blnPaused = false;
-    bool blnReportSuppressed = false;
-    qint64 intFileCount = 0;
-    qint64 intLineCount = 0;
-    qint64 intNumFoldersRemoved = 0;
-    qint64 lngTotalBytes = 0;
+    bool confirmAll_ = false;
+    bool confirmStop_ = false;
 };

@@ -67,12 +67,8 @@ private:
 
     QString list(const QString &folder, const QString &filespec)
     {
-        report->blnPurgeFiles = false;
-        report->blnListFiles = true;
-        report->strNextDirPath = folder;
-        report->strCurrentFileSpec = filespec;
         report->show();
-        report->ProcessFiles();
+        report->ProcessFiles(RequestFromSetup(RunKind::List, setup, folder, filespec));
         return report->ReportText();
     }
 
@@ -159,7 +155,7 @@ private slots:
                      + tree.root() + "z/deeper/\r\n" + Line("x.txt", "4") + "\r\n"
                      + "Number of files: 5\r\nTotal KB: 0.015\r\n\r\n" + kType);
         QCOMPARE(setup.numFilesSet, QList<qint64>({2, 0, 1, 1, 1}));
-        QCOMPARE(report->strNextDirPath, tree.root() + "z/deeper");
+        QCOMPARE(report->LastResult().strNextDirPath, tree.root() + "z/deeper");
     }
 
     void startFolderWithOnlyASubfolder()

@@ -113,15 +113,13 @@ QPair<qint64, qint64> FindTotals(const QString &root)
     return {files, bytes};
 }
 
-double TimeListing(frmReport &report, const QString &root)
+double TimeListing(frmReport &report, const RunSetup &setup, const QString &root)
 {
-    report.blnPurgeFiles = false;
-    report.blnListFiles = true;
-    report.strNextDirPath = root + QLatin1Char('/');
-    report.strCurrentFileSpec = QStringLiteral("*.txt");
+    const RunRequest request =
+        RequestFromSetup(RunKind::List, setup, root + QLatin1Char('/'), QStringLiteral("*.txt"));
     QElapsedTimer clock;
     clock.start();
-    report.ProcessFiles();
+    report.ProcessFiles(request);
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -163,11 +161,11 @@ int main(int argc, char **argv)
     frmReport report(setup);
     QList<double> hiddenTimes;
     for (int i = 0; i < 5; ++i)
-        hiddenTimes.append(TimeListing(report, root));
+        hiddenTimes.append(TimeListing(report, setup, root));
     report.show();
     QList<double> shownTimes;
     for (int i = 0; i < 5; ++i)
-        shownTimes.append(TimeListing(report, root));
+        shownTimes.append(TimeListing(report, setup, root));
 
     const long peakAfterListings = PeakKilobytes(RUSAGE_SELF);
     const auto [files, bytes] = FindTotals(root);
@@ -197,7 +195,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < 20000; ++i)
-            report.AppendReport(line, true);
+            report.AppendReport(line);
         report.ShowAtFirstLine();  // brings the text area up to date
         blockTimes.append(clock.nsecsElapsed() / 1e6);
     }

@@ -96,18 +96,18 @@ double Direct(const QString &folder)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double Run(frmReport &report, const QString &folder)
+double TimeRun(frmReport &report, const RunSetup &setup, const QString &folder)
 {
     MakeFiles(folder);
-    report.blnPurgeFiles = true;
-    report.strNextDirPath = folder + QLatin1Char('/');
-    report.strCurrentFileSpec = QStringLiteral("*.txt");
+    const RunRequest request =
+        RequestFromSetup(RunKind::Purge, setup, folder + QLatin1Char('/'), QStringLiteral("*.txt"));
     QElapsedTimer timer;
     timer.start();
-    report.ProcessFiles();
+    report.ProcessFiles(request);
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (report.intNumFilesPurged != kFiles) {
-        std::fprintf(stderr, "the run purged %lld files\n", static_cast<long long>(report.intNumFilesPurged));
+    const qint64 purged = report.LastResult().intNumFilesPurged;
+    if (purged != kFiles) {
+        std::fprintf(stderr, "the run purged %lld files\n", static_cast<long long>(purged));
         std::exit(1);
     }
     return ms;
@@ -134,9 +134,7 @@ int main(int argc, char **argv)
     }
 
     FakeRunSetup setup;
-    PurgeOptions options;
     frmReport report(setup);
-    report.SetPurgeOptions(&options);
     report.show();
 
     std::vector<double> direct, run, own;
@@ -146,12 +144,12 @@ int main(int argc, char **argv)
         nsInEngine = 0;
         SetEngineForTesting(TimedEngine);
         if (runFirst)
-            r = Run(report, folder);
+            r = TimeRun(report, setup, folder);
         SetEngineForTesting(nullptr);
         const double d = Direct(folder);
         SetEngineForTesting(TimedEngine);
         if (!runFirst)
-            r = Run(report, folder);
+            r = TimeRun(report, setup, folder);
         SetEngineForTesting(nullptr);
         const double inEngine = nsInEngine / 1e6;
         direct.push_back(d);
@@ -164,7 +162,7 @@ int main(int argc, char **argv)
     SetEngineForTesting(DoNothing);
     std::vector<double> bare;
     for (int round = 0; round < 3; ++round)
-        bare.push_back(Run(report, folder));
+        bare.push_back(TimeRun(report, setup, folder));
     SetEngineForTesting(nullptr);
     QDir(folder).removeRecursively();
 

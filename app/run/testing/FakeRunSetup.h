@@ -16,7 +16,6 @@ public:
     QString purgeTypeCaption = QStringLiteral("Random bytes, 1 time (= 1 overwrite)");
 
     QList<qint64> numFilesSet;   // every intNumFiles the walks stored
-    int doEventsCalls = 0;
 
     bool Subdirectories() const override { return subdirectories; }
     bool ConfirmFiles() const override { return confirmFiles; }
@@ -25,5 +24,4 @@ public:
     int NumOverwrites() const override { return numOverwrites; }
     QString PurgeTypeCaption() const override { return purgeTypeCaption; }
     void SetNumFiles(qint64 count) override { numFilesSet.append(count); }
-    void DoEvents() override;
 };

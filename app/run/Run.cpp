@@ -1,0 +1,218 @@
+#include "run/Run.h"
+
+#include "run/RunSummary.h"
+#include "util/StrProc.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTime>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Only a regular file carries the read-only rule; anything else goes to the
+// engine, which refuses it.
+bool IsReadOnlyFile(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && (st.st_mode & S_IWUSR) == 0;
+}
+
+} // namespace
+
+Run::Run(RunRequest request, RunHost &host)
+    : request_(std::move(request)), host_(host), options_(&request_.options)
+{
+}
+
+Run::~Run() = default;
+
+void Run::ProcessFiles()
+{
+    if (ran_)
+        return;
+    ran_ = true;
+    // Sizes and totals always show the locale's digit grouping, also in a
+    // locale (like C) that leaves it out by default.
+    locale_ = QLocale();
+    locale_.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
+    strNextDirPath = request_.strDirpath;
+    strStartDirPath_ = strNextDirPath;
+
+    if (request_.kind == RunKind::Purge) {
+        fileOps_.SetSensitiveFileExtensions();
+        PurgeFolder(strNextDirPath, request_.strFilespec, options_->blnPurgeSlack);
+    } else {
+        ListFolder(strNextDirPath, request_.strFilespec, FolderLink::Follow);
+    }
+
+    AppendSummary();
+    if (request_.kind == RunKind::Purge) {
+        WriteClosing(locale_.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(", ")
+                     + QTime::currentTime().toString(QStringLiteral("hh:mm")) + kCrLf);
+    }
+}
+
+RunResult Run::Result() const
+{
+    RunResult result;
+    result.intFileCount = intFileCount;
+    result.intNumFilesPurged = intNumFilesPurged;
+    result.intNumFoldersRemoved = intNumFoldersRemoved;
+    result.lngTotalBytes = lngTotalBytes;
+    result.intLineCount = intLineCount;
+    result.intFoldersNotRead = intFoldersNotRead;
+    result.intFilesMatched = intFilesMatched;
+    result.blnStopped = blnStop;
+    result.blnStoppedByUser = blnStoppedByUser;
+    result.strNextDirPath = strNextDirPath;
+    return result;
+}
+
+Run::EnteredFolder Run::EnterFolder(const QString &folderPath, const QString &filespec, FolderLink link)
+{
+    EnteredFolder entered;
+    QString &folder = entered.path;
+    folder = FormatPathCase(folderPath);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+
+    entered.reading = ReadFolder(folder, link);
+    const FolderReading &reading = entered.reading;
+    if (!reading.ok) {
+        host_.FolderEntered(folder, -1);
+        ++intFoldersNotRead;
+        if (!blnReportSuppressed
+            && !WriteReport(QStringLiteral("Folder ") + folder + QStringLiteral(" cannot be read: ") + reading.error
+                            + QLatin1Char('.') + kCrLf + kCrLf)) {
+            if (request_.kind == RunKind::List) {
+                ListingReportFull();
+                return entered;
+            }
+            if (PurgeReportFull())
+                return entered;
+        }
+        intLineCount += 2;
+        return entered;
+    }
+
+    for (const QString &name : reading.files) {
+        if (MatchesFilespec(name, filespec, true))
+            entered.matching.append(name);
+    }
+    intFilesMatched += entered.matching.size();
+    host_.FolderEntered(folder, entered.matching.size());
+    return entered;
+}
+
+bool Run::WriteReport(const QString &text)
+{
+    return host_.AppendReport(text);
+}
+
+void Run::WriteClosing(const QString &text)
+{
+    host_.AppendClosing(text);
+}
+
+bool Run::AppendReport(const QString &text, bool scroll)
+{
+    if (options_->blnFolderNamesOnly || blnReportSuppressed)
+        return true;
+    // The host brings the end into view as it sees fit; moving it once per
+    // file would lay out and repaint a window once per file.
+    Q_UNUSED(scroll);
+    return host_.AppendReport(text);
+}
+
+void Run::StopByUser()
+{
+    blnStop = true;
+    blnStoppedByUser = true;
+}
+
+void Run::LetEventsThrough()
+{
+    if (host_.Yield() == YieldAnswer::Stop)
+        StopByUser();
+}
+
+void Run::CheckPauseStop()
+{
+    YieldAnswer answer = host_.Yield();
+    if (answer == YieldAnswer::Pause && !blnStop)
+        answer = host_.WaitOutPause();
+    if (answer == YieldAnswer::Stop)
+        StopByUser();
+    if (blnStop) {
+        WriteClosing(kCrLf);
+        ++intLineCount;
+    }
+}
+
+void Run::ReportBufferFull()
+{
+    const bool goOn = host_.ReportFull(request_.kind);
+    host_.CutReport(500);
+    WriteClosing(kCrLf + kCrLf);
+    if (request_.kind == RunKind::Purge) {
+        WriteClosing(QStringLiteral("The output report buffer was filled.") + kCrLf);
+        if (goOn) {
+            WriteClosing(QStringLiteral("Subsequent operations on individual files will continue,") + kCrLf
+                         + QStringLiteral("but results will not be reported here.") + kCrLf + kCrLf);
+            blnReportSuppressed = true;
+        } else {
+            WriteClosing(QStringLiteral("This purge operation was terminated at the user's request.") + kCrLf
+                         + QStringLiteral("Note: Some files were not purged.") + kCrLf);
+            StopByUser();
+        }
+    } else {
+        WriteClosing(QStringLiteral("The output report buffer was filled.") + kCrLf
+                     + QStringLiteral("Note: Some files were not listed.") + kCrLf);
+        blnStop = true;
+    }
+}
+
+void Run::ListingReportFull()
+{
+    ReportBufferFull();
+    blnStop = true;
+}
+
+ReadOnlyAnswer Run::ReadOnlyPermission(const QString &path)
+{
+    if (options_->blnOKToPurgeReadOnlyFiles)
+        return ReadOnlyAnswer::Yes;
+    // A file that is not read-only now is purged without the permission:
+    // should it turn read-only before the engine comes to it, it stays.
+    if (!IsReadOnlyFile(path))
+        return ReadOnlyAnswer::No;
+    return host_.AllowReadOnly(path);
+}
+
+void Run::AppendSummary()
+{
+    if (request_.kind == RunKind::Purge) {
+        PurgeTotals totals;
+        totals.fileCount = intFileCount;
+        totals.numFilesPurged = intNumFilesPurged;
+        totals.totalBytes = lngTotalBytes;
+        totals.numFoldersRemoved = intNumFoldersRemoved;
+        totals.doNotDeletePurgedFiles = options_->blnDoNotDeletePurgedFiles;
+        totals.stopped = blnStop;
+        WriteClosing(PurgeSummary(totals, locale_));
+    } else {
+        ListingTotals totals;
+        totals.fileCount = intFileCount;
+        totals.totalBytes = lngTotalBytes;
+        totals.stopped = blnStop;
+        // The folder label starts with the start folder: a drive letter
+        // there (A: or B:) selects the floppy speed, never a POSIX path.
+        WriteClosing(ListingSummary(totals, request_.strPurgeTypeCaption, request_.intNumOverwrites,
+                                    strStartDirPath_, locale_));
+    }
+}

@@ -1,0 +1,118 @@
+// One list or purge run, without any widget: ProcessFiles walks the start
+// folder (and, when asked, its subfolders) file by file, writes a report line
+// per matching file and closes the report with its summary. The listing walk
+// (ListFolder.cpp) and the purge walk (PurgeFolder.cpp) share the order of a
+// walk, the reading of each folder and the report rules kept here.
+//
+// Data flow: the host hands over one RunRequest by value and gets the report
+// text, the questions of a purge and the progress of each file through its
+// RunHost; the counters and the answers given for each sensitive extension
+// belong to this run alone and end with it. The engine works on a thread of
+// the run's own, joined before the run is over.
+#pragma once
+
+#include "run/BackgroundPurge.h"
+#include "run/FolderReading.h"
+#include "run/PurgeOptions.h"
+#include "run/RunHost.h"
+#include "run/RunRequest.h"
+#include "run/frmFileOps.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// What a finished run leaves: its counters and how it ended.
+struct RunResult {
+    qint64 intFileCount = 0;          // matching files met, purged or not
+    qint64 intNumFilesPurged = 0;
+    qint64 intNumFoldersRemoved = 0;
+    qint64 lngTotalBytes = 0;         // listed, or purged (sizes taken before purging)
+    qint64 intLineCount = 0;          // lines written by the walk
+    qint64 intFoldersNotRead = 0;     // folders that could not be read
+    qint64 intFilesMatched = 0;       // matching files in the folders that were read
+    bool blnStopped = false;          // the run ended before its walk was done
+    bool blnStoppedByUser = false;    // ... because the user stopped or cancelled it
+    QString strNextDirPath;           // the last subfolder entered (the start folder when none)
+};
+
+class Run {
+public:
+    Run(RunRequest request, RunHost &host);
+    ~Run();
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    // Walks, then appends the summary (and, for a purge, the closing date and
+    // time line). Runs once.
+    void ProcessFiles();
+
+    RunResult Result() const;
+
+private:
+    void ListFolder(const QString &folder, const QString &filespec, FolderLink link);
+    void PurgeFolder(const QString &folder, const QString &filespec, bool purgeSlack);
+    enum class WalkGoesOn { No, Yes };
+    WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
+                                 bool purgeSlack);
+    WalkGoesOn EndRunAtFile();
+    bool ConfirmPurgeOf(const QString &path);
+    ReadOnlyAnswer ReadOnlyPermission(const QString &path);
+    BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown,
+                                            bool readOnlyAllowed);
+    void RemoveIfEmptied(const QString &subfolderPath);
+    bool PurgeReportFull();
+
+    // One folder as both walks enter it: the path normalised to end with
+    // "/", one reading, and the names that match. A folder that cannot be
+    // read gets its report line here (reading.ok false); the walk passes it by.
+    struct EnteredFolder {
+        QString path;
+        FolderReading reading;
+        QStringList matching;
+    };
+    EnteredFolder EnterFolder(const QString &folderPath, const QString &filespec, FolderLink link);
+
+    // Appends for the purge walk: nothing while folder names only is set or
+    // the report is suppressed. False when the report is full.
+    bool AppendReport(const QString &text, bool scroll);
+    // Writes a line the walk writes directly (not through AppendReport).
+    // False when the report is full.
+    bool WriteReport(const QString &text);
+    void WriteClosing(const QString &text);
+
+    // Yields to the host, then honours a stop or waits out a pause.
+    void CheckPauseStop();
+    // Yields to the host and honours a stop only.
+    void LetEventsThrough();
+    void StopByUser();
+
+    // After an append has failed because the report is full: trims it and
+    // lets the host tell (listing) or ask (purge) the user.
+    void ReportBufferFull();
+    void ListingReportFull();
+
+    void AppendSummary();
+
+    RunRequest request_;
+    RunHost &host_;
+    const PurgeOptions *options_;     // the request's
+    frmFileOps fileOps_;              // this run's decisions per sensitive extension
+    EngineWorker worker_;
+    QLocale locale_;
+    QString strStartDirPath_;
+    bool ran_ = false;
+
+    QString strNextDirPath;           // the folder being entered
+    bool blnStop = false;
+    bool blnStoppedByUser = false;
+    bool blnPurgeRemainingFiles = false;
+    bool blnReportSuppressed = false;
+    qint64 intFileCount = 0;
+    qint64 intNumFilesPurged = 0;
+    qint64 intLineCount = 0;
+    qint64 intNumFoldersRemoved = 0;
+    qint64 lngTotalBytes = 0;
+    qint64 intFoldersNotRead = 0;
+    qint64 intFilesMatched = 0;
+};

@@ -1,0 +1,30 @@
+// One list or purge run, as its host asks for it: where to start, which
+// files, and what to do with each. The run takes it by value when it starts,
+// so nothing a window or a terminal changes while the run walks reaches it.
+#pragma once
+
+#include "run/PurgeOptions.h"
+
+#include <QString>
+
+class RunSetup;
+
+enum class RunKind { List, Purge };
+
+struct RunRequest {
+    RunKind kind = RunKind::List;
+    QString strDirpath;              // the start folder; a trailing "/" is added when missing
+    QString strFilespec;
+    bool blnSubdirectories = false;
+    bool blnConfirmFiles = false;    // a purge asks before each file
+    int intPurgeType = 0;            // 0, 1 or 2, handed to the engine unchanged
+    int intNumberOfPasses = 1;       // 1..9
+    int intNumOverwrites = 1;        // passes x 1, 4 or 6: the listing's estimate
+    QString strPurgeTypeCaption;     // the listing's "Purge type: " line
+    PurgeOptions options;            // read by a purge only
+};
+
+// A request from the main window's setup (or a test's stand-in for it) as it
+// is at the moment the run starts.
+RunRequest RequestFromSetup(RunKind kind, const RunSetup &setup, const QString &folder, const QString &filespec,
+                            const PurgeOptions &options = {});

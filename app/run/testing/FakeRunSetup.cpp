@@ -1,9 +1,0 @@
-#include "run/testing/FakeRunSetup.h"
-
-#include <QCoreApplication>
-
-void FakeRunSetup::DoEvents()
-{
-    ++doEventsCalls;
-    QCoreApplication::processEvents();
-}

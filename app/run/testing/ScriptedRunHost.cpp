@@ -1,0 +1,77 @@
+#include "run/testing/ScriptedRunHost.h"
+
+bool ScriptedRunHost::AppendReport(QStringView text)
+{
+    if (report.size() + text.size() > capacity)
+        return false;
+    report += text;
+    return true;
+}
+
+void ScriptedRunHost::AppendClosing(QStringView text)
+{
+    report += text;
+}
+
+void ScriptedRunHost::CutReport(qsizetype characters)
+{
+    report.chop(qMin(characters, report.size()));
+}
+
+YieldAnswer ScriptedRunHost::Yield()
+{
+    ++yields;
+    return yieldAnswer ? yieldAnswer(yields) : YieldAnswer::GoOn;
+}
+
+YieldAnswer ScriptedRunHost::WaitOutPause()
+{
+    events.append(QStringLiteral("pause"));
+    reportAtPause = report;
+    return pauseEnd;
+}
+
+PurgeQueryAnswer ScriptedRunHost::AskSensitiveExtension(const QString &path, const QString &)
+{
+    events.append(QStringLiteral("purge query ") + path);
+    return sensitiveAnswer;
+}
+
+AntiVirusAnswer ScriptedRunHost::AdviseAntiVirus(const QString &path)
+{
+    events.append(QStringLiteral("anti-virus ") + path);
+    return antiVirusAnswer;
+}
+
+ConfirmAnswer ScriptedRunHost::ConfirmFile(const QString &path)
+{
+    events.append(QStringLiteral("confirm ") + path);
+    return confirmAnswers.isEmpty() ? ConfirmAnswer::No : confirmAnswers.takeFirst();
+}
+
+ReadOnlyAnswer ScriptedRunHost::AllowReadOnly(const QString &path)
+{
+    events.append(QStringLiteral("read-only ") + path);
+    return readOnlyAnswer;
+}
+
+bool ScriptedRunHost::ReportFull(RunKind)
+{
+    events.append(QStringLiteral("report full"));
+    return reportFullGoOn;
+}
+
+void ScriptedRunHost::TellFailure(const QString &text)
+{
+    events.append(QStringLiteral("failure: ") + text);
+}
+
+void ScriptedRunHost::FolderEntered(const QString &, qint64 matchingFiles)
+{
+    folderCounts.append(matchingFiles);
+}
+
+void ScriptedRunHost::ShowFileProgress(const QString &, qint64, qint64)
+{
+    ++progressShown;
+}

@@ -1,0 +1,53 @@
+// A host for run tests without any widget: it keeps the report as plain
+// text, answers each question of a purge from its script, stops or pauses
+// the run at the yield point a test chooses, and records what it was asked,
+// in order, so a test can check which questions came for which files.
+#pragma once
+
+#include "run/RunHost.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <limits>
+
+class ScriptedRunHost : public RunHost {
+public:
+    QString report;
+    qsizetype capacity = std::numeric_limits<qsizetype>::max();
+
+    // Answers. Confirmations are taken in turn (No once they run out).
+    PurgeQueryAnswer sensitiveAnswer = PurgeQueryAnswer::No;
+    AntiVirusAnswer antiVirusAnswer = AntiVirusAnswer::GoOn;
+    QList<ConfirmAnswer> confirmAnswers;
+    ReadOnlyAnswer readOnlyAnswer = ReadOnlyAnswer::No;
+    bool reportFullGoOn = true;
+    // The answer at yield number n (counted from 1); GoOn when unset.
+    std::function<YieldAnswer(int n)> yieldAnswer;
+    // How a pause ends.
+    YieldAnswer pauseEnd = YieldAnswer::GoOn;
+
+    // What happened, in order: "<question> <path>" for each question
+    // ("purge query", "anti-virus", "confirm", "read-only"), "report full",
+    // "pause", and "failure: <text>".
+    QStringList events;
+    QList<qint64> folderCounts;
+    int yields = 0;
+    QString reportAtPause;
+    int progressShown = 0;
+
+    bool AppendReport(QStringView text) override;
+    void AppendClosing(QStringView text) override;
+    void CutReport(qsizetype characters) override;
+    YieldAnswer Yield() override;
+    YieldAnswer WaitOutPause() override;
+    PurgeQueryAnswer AskSensitiveExtension(const QString &path, const QString &question) override;
+    AntiVirusAnswer AdviseAntiVirus(const QString &path) override;
+    ConfirmAnswer ConfirmFile(const QString &path) override;
+    ReadOnlyAnswer AllowReadOnly(const QString &path) override;
+    bool ReportFull(RunKind kind) override;
+    void TellFailure(const QString &text) override;
+    void FolderEntered(const QString &folder, qint64 matchingFiles) override;
+    void ShowFileProgress(const QString &path, qint64 done, qint64 total) override;
+    void EndFileProgress() override {}
+};
