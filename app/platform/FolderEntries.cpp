@@ -103,5 +103,16 @@ bool ForEachFolderEntry(const QString &folder, const std::function<void(const Fo
 
 QString SystemErrorText(int error)
 {
-    return qt_error_string(error);
+    // strerror shares one buffer between threads, and purges run on a worker
+    // thread: the reentrant form writes into the caller's own.
+    char buffer[256];
+    buffer[0] = '\0';
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+    const char *text = ::strerror_r(error, buffer, sizeof buffer);
+#else
+    const char *text = ::strerror_r(error, buffer, sizeof buffer) == 0 ? buffer : "";
+#endif
+    if (!text || !*text)
+        return QStringLiteral("Unknown error %1").arg(error);
+    return QString::fromLocal8Bit(text);
 }

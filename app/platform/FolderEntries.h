@@ -24,5 +24,7 @@ enum class FolderLink { Follow, Refuse };
 bool ForEachFolderEntry(const QString &folder, const std::function<void(const FolderEntry &)> &visit,
                         int *error = nullptr, FolderLink link = FolderLink::Follow);
 
-// The system's description of an errno value, in the user's language.
+// The system's description of an errno value, in the user's language. Safe
+// on any thread; callers pass errno as they read it right after the failed
+// call, before anything else can change it.
 QString SystemErrorText(int error);

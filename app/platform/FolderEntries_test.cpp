@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <thread>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,6 +19,7 @@ class FolderEntriesTest : public QObject {
 private slots:
     void reportsEachEntryAsTheFolderRecordsIt();
     void failsWithTheSystemsReason();
+    void errorTextsOnManyThreadsAtOnce();
 };
 
 void FolderEntriesTest::reportsEachEntryAsTheFolderRecordsIt()
@@ -83,6 +86,32 @@ void FolderEntriesTest::failsWithTheSystemsReason()
     }
     QVERIFY(ForEachFolderEntry(dir.path(), ignore, &error));
     ::chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+// Purges describe failures on the engine's thread while the walk describes
+// its own: each caller gets its own error's text, never another's.
+void FolderEntriesTest::errorTextsOnManyThreadsAtOnce()
+{
+    const int errors[] = {ENOENT, EACCES, ENOTDIR, EPERM};
+    QStringList expected;
+    for (int error : errors)
+        expected << SystemErrorText(error);
+    QCOMPARE(expected.first(), QString("No such file or directory"));
+    QVERIFY(!SystemErrorText(987654).isEmpty());
+
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                if (SystemErrorText(errors[t]) != expected[t])
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong, std::vector<int>(4, 0));
 }
 
 QTEST_GUILESS_MAIN(FolderEntriesTest)

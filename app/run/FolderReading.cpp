@@ -36,12 +36,14 @@ FileSize SizeOfFile(const QString &path)
 {
     FileSize size;
     struct stat st;
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+    const QByteArray bytes = QFile::encodeName(path);
+    if (lstat(bytes.constData(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
             size.outcome = FileSize::Vanished;
         } else {
             size.outcome = FileSize::Failed;
-            size.error = SystemErrorText(errno);
+            size.error = SystemErrorText(error);
         }
         return size;
     }

@@ -1,13 +1,13 @@
 #include "run/PurgeOneFile.h"
 
 #include "run/PurgeEngine.h"
+#include "platform/FolderEntries.h"
 #include "util/FileProc.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -53,7 +53,7 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
             return false;
         }
         if (::chmod(bytes.constData(), (st.st_mode & 07777) | S_IWUSR) != 0) {
-            Fail(failure, PurgeFailure::FileMode, QString::fromLocal8Bit(std::strerror(errno)));
+            Fail(failure, PurgeFailure::FileMode, SystemErrorText(errno));
             return false;
         }
     }
