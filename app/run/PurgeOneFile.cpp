@@ -1,5 +1,6 @@
 #include "run/PurgeOneFile.h"
 
+#include "run/EngineResults.h"
 #include "run/PurgeEngine.h"
 #include "platform/FolderEntries.h"
 #include "util/FileProc.h"
@@ -69,7 +70,7 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
     resultCode = CallEngine(bytes, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,
                             progress ? ForwardProgress : nullptr,
                             progress ? const_cast<PurgeProgress *>(&progress) : nullptr);
-    return resultCode >= 0;
+    return resultCode >= EngineResult::Success;
 }
 
 QString PurgeOutcomeText(bool purged, int code)
@@ -77,13 +78,13 @@ QString PurgeOutcomeText(bool purged, int code)
     if (purged)
         return QStringLiteral(" purged.");
     switch (code) {
-    case -2:
+    case EngineResult::OpenFailed:
         return QStringLiteral(": unable to open file for writing.");
-    case -3:
+    case EngineResult::WriteFailed:
         return QStringLiteral(": error when writing to file.");
-    case -7:
+    case EngineResult::FlushFailed:
         return QStringLiteral(": error when flushing file.");
-    case -8:
+    case EngineResult::BadPurgeType:
         return QStringLiteral(": invalid purge type.");
     case ReadOnlyRefused:
         return QStringLiteral(": file is read-only, not purged.\r\n"
