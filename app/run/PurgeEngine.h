@@ -7,7 +7,7 @@
 // thread makes it.
 #pragma once
 
-#include "purgelib/purgelib.h"
+#include "purgelib.h"
 
 #include <QString>
 
