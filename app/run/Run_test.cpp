@@ -1,0 +1,417 @@
+// The run on its own, without any widget or window application: listings and
+// purges of real temporary trees through a scripted host that answers every
+// question, stops and pauses at chosen yield points, and keeps the report.
+#include "run/PurgeEngine.h"
+#include "run/Run.h"
+#include "run/testing/ScriptedRunHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(PurgeQueryAnswer)
+Q_DECLARE_METATYPE(AntiVirusAnswer)
+Q_DECLARE_METATYPE(ReadOnlyAnswer)
+Q_DECLARE_METATYPE(YieldAnswer)
+
+namespace {
+
+const QByteArray kMarker = "QUILLON-RUN-MARKER ";
+
+class Tree {
+public:
+    QString root() const { return dir_.path() + QLatin1Char('/'); }
+    QString path(const QString &relative) const { return root() + relative; }
+
+    void file(const QString &relative, mode_t mode = 0644) const
+    {
+        const QString p = path(relative);
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(kMarker.repeated(3)) < 0)
+            qFatal("cannot write %s", qPrintable(p));
+        f.close();
+        ::chmod(QFile::encodeName(p).constData(), mode);
+    }
+    bool intact(const QString &relative) const
+    {
+        QFile f(path(relative));
+        return f.open(QIODevice::ReadOnly) && f.readAll() == kMarker.repeated(3);
+    }
+    bool exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+RunRequest Request(RunKind kind, const QString &folder, const QString &filespec)
+{
+    RunRequest request;
+    request.kind = kind;
+    request.strDirpath = folder;
+    request.strFilespec = filespec;
+    request.strPurgeTypeCaption = QStringLiteral("Random bytes, once (= 1 overwrite)");
+    return request;
+}
+
+RunResult Go(const RunRequest &request, ScriptedRunHost &host)
+{
+    Run run(request, host);
+    run.ProcessFiles();
+    return run.Result();
+}
+
+// A purge's report without its closing date and time line.
+QString WithoutClosingLine(const QString &report)
+{
+    static const QRegularExpression closing(QStringLiteral("[^\\r\\n]+, \\d\\d:\\d\\d\\r\\n$"));
+    const QRegularExpressionMatch match = closing.match(report);
+    return match.hasMatch() ? report.left(match.capturedStart()) : QStringLiteral("no closing line: ") + report;
+}
+
+const QString kLine = QStringLiteral(" (57 bytes) purged.\r\n");
+
+std::atomic<int> slowCalls{0};
+int32_t SlowEngine(const char *path, int32_t, int32_t, int32_t del, int32_t, int32_t, qn_progress_fn progress,
+                   void *context)
+{
+    ++slowCalls;
+    for (int step = 1; step <= 10; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (progress)
+            progress(step * 10, 100, context);
+    }
+    if (del)
+        ::unlink(path);
+    return 0;
+}
+
+} // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QString failure;
+        QVERIFY2(BindEngine(&failure), qPrintable(failure));
+    }
+    void cleanup() { SetEngineForTesting(nullptr); }
+
+    void listingWalksTheTreeInOrder()
+    {
+        Tree tree;
+        tree.file("b.txt");
+        tree.file("a.txt");
+        tree.file("sub/c.txt");
+        tree.file("sub/deeper/d.txt");
+        tree.file("other/e.dat");
+        ScriptedRunHost host;
+        RunRequest request = Request(RunKind::List, tree.root(), "*.txt");
+        request.blnSubdirectories = true;
+        const RunResult result = Go(request, host);
+        const QString r = tree.root();
+        QCOMPARE(host.report, r + "\r\na.txt (57 bytes)   \r\nb.txt (57 bytes)   \r\n\r\n"
+                                  + r + "sub/\r\nc.txt (57 bytes)   \r\n\r\n"
+                                  + r + "sub/deeper/\r\nd.txt (57 bytes)   \r\n\r\n"
+                                  + "Number of files: 4\r\nTotal KB: 0.223\r\n\r\n"
+                                  + "Purge type: Random bytes, once (= 1 overwrite)\r\n");
+        QCOMPARE(host.folderCounts, QList<qint64>({2, 0, 1, 1}));
+        QVERIFY(host.events.isEmpty());
+        QCOMPARE(result.intFileCount, 4);
+        QCOMPARE(result.intFilesMatched, 4);
+        QCOMPARE(result.strNextDirPath, r + "sub/deeper");
+        QVERIFY(!result.blnStopped);
+        QVERIFY(tree.intact("a.txt") && tree.intact("sub/deeper/d.txt"));
+    }
+
+    void purgeWritesEachOutcomeAndTheSummary()
+    {
+        Tree tree;
+        tree.file("a.txt");
+        tree.file("b.txt");
+        tree.file("keep.dat");
+        ScriptedRunHost host;
+        const RunResult result = Go(Request(RunKind::Purge, tree.root(), "*.txt"), host);
+        QCOMPARE(WithoutClosingLine(host.report),
+                 tree.root() + "\r\na.txt" + kLine + "b.txt" + kLine + "\r\n"
+                     + "Number of files: 2\r\nNumber of files purged: 2\r\nTotal KB purged: 0.11\r\n");
+        QVERIFY(!tree.exists("a.txt") && !tree.exists("b.txt") && tree.intact("keep.dat"));
+        QCOMPARE(result.intNumFilesPurged, 2);
+        QCOMPARE(result.lngTotalBytes, 114);
+        QVERIFY(host.events.isEmpty());   // nothing to ask about .txt files
+    }
+
+    // The "Purge query": asked once per extension and run, except when
+    // nobody can answer; then every such file is left alone and says why.
+    void sensitiveExtension_data()
+    {
+        QTest::addColumn<PurgeQueryAnswer>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("purged");
+        QTest::newRow("Yes") << PurgeQueryAnswer::Yes << 1 << "a.bat" + kLine + "b.bat" + kLine << true;
+        QTest::newRow("No") << PurgeQueryAnswer::No << 1
+                            << "a.bat: \"bat\" files are not purged.\r\nb.bat: \"bat\" files are not purged.\r\n"
+                            << false;
+        QTest::newRow("Cancel") << PurgeQueryAnswer::Cancel << 1 << "a.bat\r\n" << false;
+        QTest::newRow("not asked") << PurgeQueryAnswer::NotAsked << 2
+                                   << "a.bat: \"bat\" files are not purged (question not asked).\r\n"
+                                      "b.bat: \"bat\" files are not purged (question not asked).\r\n"
+                                   << false;
+    }
+    void sensitiveExtension()
+    {
+        QFETCH(PurgeQueryAnswer, answer);
+        QFETCH(int, asked);
+        QFETCH(QString, lines);
+        QFETCH(bool, purged);
+        Tree tree;
+        tree.file("a.bat");
+        tree.file("b.bat");
+        ScriptedRunHost host;
+        host.sensitiveAnswer = answer;
+        const RunResult result = Go(Request(RunKind::Purge, tree.root(), "*.*"), host);
+        QCOMPARE(host.events.size(), asked);
+        QCOMPARE(host.events.first(), "purge query " + tree.path("a.bat"));
+        QVERIFY(host.report.startsWith(tree.root() + "\r\n" + lines));
+        QCOMPARE(tree.exists("a.bat"), !purged);
+        QVERIFY(purged || tree.intact("b.bat"));
+        QCOMPARE(result.blnStoppedByUser, answer == PurgeQueryAnswer::Cancel);
+    }
+
+    void antiVirusAdvice_data()
+    {
+        QTest::addColumn<AntiVirusAnswer>("answer");
+        QTest::addColumn<QString>("docLine");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("go on") << AntiVirusAnswer::GoOn << "a.doc" + kLine << false;
+        QTest::newRow("cancel") << AntiVirusAnswer::StopRun << "a.doc\r\n" << true;
+        QTest::newRow("not asked") << AntiVirusAnswer::NotAsked
+                                   << "a.doc: watched by anti-virus software, not purged (question not asked).\r\n"
+                                   << false;
+    }
+    void antiVirusAdvice()
+    {
+        QFETCH(AntiVirusAnswer, answer);
+        QFETCH(QString, docLine);
+        QFETCH(bool, stopped);
+        Tree tree;
+        tree.file("a.doc");
+        tree.file("b.txt");
+        ScriptedRunHost host;
+        host.antiVirusAnswer = answer;
+        const RunResult result = Go(Request(RunKind::Purge, tree.root(), "*.*"), host);
+        QCOMPARE(host.events, QStringList({"anti-virus " + tree.path("a.doc")}));
+        QVERIFY(host.report.startsWith(tree.root() + "\r\n" + docLine));
+        QCOMPARE(tree.intact("a.doc"), answer != AntiVirusAnswer::GoOn);
+        QCOMPARE(tree.intact("b.txt"), stopped);
+        QCOMPARE(result.blnStoppedByUser, stopped);
+    }
+
+    void confirmationEachWay()
+    {
+        Tree tree;
+        for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"})
+            tree.file(name);
+        ScriptedRunHost host;
+        host.confirmAnswers = {ConfirmAnswer::Yes, ConfirmAnswer::No, ConfirmAnswer::YesToAll};
+        RunRequest request = Request(RunKind::Purge, tree.root(), "*.txt");
+        request.blnConfirmFiles = true;
+        Go(request, host);
+        // Asked for a, b and c; "all remaining" purges d to f unasked.
+        QCOMPARE(host.events, QStringList({"confirm " + tree.path("a.txt"), "confirm " + tree.path("b.txt"),
+                                           "confirm " + tree.path("c.txt")}));
+        QVERIFY(host.report.contains("a.txt" + kLine + "b.txt NOT purged.\r\nc.txt" + kLine));
+        QVERIFY(tree.intact("b.txt") && !tree.exists("f.txt"));
+
+        Tree second;
+        second.file("a.txt");
+        second.file("b.txt");
+        second.file("c.txt");
+        ScriptedRunHost stopping;
+        stopping.confirmAnswers = {ConfirmAnswer::Yes, ConfirmAnswer::Stop};
+        request.strDirpath = second.root();
+        const RunResult result = Go(request, stopping);
+        QCOMPARE(WithoutClosingLine(stopping.report),
+                 second.root() + "\r\na.txt" + kLine + "b.txt NOT purged.\r\n\r\n"
+                     + "Number of files: 2\r\nNumber of files purged: 1\r\nPurge operation was stopped.\r\n\r\n");
+        QVERIFY(second.intact("b.txt") && second.intact("c.txt"));
+        QVERIFY(result.blnStoppedByUser);
+    }
+
+    void readOnlyFiles_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<ReadOnlyAnswer>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("line");
+        const QString refused = "ro.txt (57 bytes): file is read-only, not purged.\r\n"
+                                "(Perhaps file is in use by another program.)\r\n";
+        QTest::newRow("allowed by the option") << true << ReadOnlyAnswer::No << false << "ro.txt" + kLine;
+        QTest::newRow("Yes") << false << ReadOnlyAnswer::Yes << true << "ro.txt" + kLine;
+        QTest::newRow("No") << false << ReadOnlyAnswer::No << true << refused;
+        QTest::newRow("not asked") << false << ReadOnlyAnswer::NotAsked << true
+                                   << "ro.txt (57 bytes): file is read-only, not purged (question not asked).\r\n";
+    }
+    void readOnlyFiles()
+    {
+        QFETCH(bool, option);
+        QFETCH(ReadOnlyAnswer, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, line);
+        Tree tree;
+        tree.file("ro.txt", 0444);
+        tree.file("rw.txt");
+        ScriptedRunHost host;
+        host.readOnlyAnswer = answer;
+        RunRequest request = Request(RunKind::Purge, tree.root(), "*.txt");
+        request.options.blnOKToPurgeReadOnlyFiles = option;
+        Go(request, host);
+        // Only the read-only file is asked about.
+        QCOMPARE(host.events, asked ? QStringList({"read-only " + tree.path("ro.txt")}) : QStringList());
+        QVERIFY(host.report.startsWith(tree.root() + "\r\n" + line + "rw.txt" + kLine));
+        QCOMPARE(tree.intact("ro.txt"), line != "ro.txt" + kLine);
+    }
+
+    // Every question for one file, in the walk's order.
+    void questionsComeInTheWalksOrder()
+    {
+        Tree tree;
+        tree.file("setup.exe", 0444);
+        ScriptedRunHost host;
+        host.sensitiveAnswer = PurgeQueryAnswer::Yes;
+        host.confirmAnswers = {ConfirmAnswer::Yes};
+        host.readOnlyAnswer = ReadOnlyAnswer::Yes;
+        RunRequest request = Request(RunKind::Purge, tree.root(), "*.*");
+        request.blnConfirmFiles = true;
+        Go(request, host);
+        const QString path = tree.path("setup.exe");
+        QCOMPARE(host.events,
+                 QStringList({"purge query " + path, "anti-virus " + path, "confirm " + path, "read-only " + path}));
+        QVERIFY(!tree.exists("setup.exe"));
+    }
+
+    void reportFull_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("go on") << true;
+        QTest::newRow("stop") << false;
+    }
+    void reportFull()
+    {
+        QFETCH(bool, goOn);
+        Tree tree;
+        for (int i = 0; i < 30; ++i)
+            tree.file(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        ScriptedRunHost host;
+        host.capacity = tree.root().size() + 700;
+        host.reportFullGoOn = goOn;
+        const RunResult result = Go(Request(RunKind::Purge, tree.root(), "*.txt"), host);
+        QCOMPARE(host.events, QStringList({"report full"}));
+        const int left = QDir(tree.root()).entryList(QDir::Files).size();
+        if (goOn) {
+            QCOMPARE(left, 0);
+            QVERIFY(host.report.contains("but results will not be reported here.\r\n\r\nNumber of files: 30\r\n"));
+        } else {
+            QVERIFY(left > 0);
+            QCOMPARE(result.intNumFilesPurged, 30 - left);
+            QVERIFY(WithoutClosingLine(host.report).endsWith("Purge operation was stopped.\r\n\r\n"));
+        }
+    }
+
+    // The yield points: after each file (twice in a purge: after its line
+    // and before the next name), and after each subfolder. A stop at any of
+    // them ends the run with the "stopped" summary; nothing after it is
+    // purged.
+    void stopAtEachYieldPoint_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("purged");
+        QTest::newRow("after the first file's line") << 1 << 1;
+        QTest::newRow("after the first file") << 2 << 1;
+        QTest::newRow("after the second file") << 4 << 2;
+        QTest::newRow("after the subfolder") << 7 << 3;
+    }
+    void stopAtEachYieldPoint()
+    {
+        QFETCH(int, at);
+        QFETCH(int, purged);
+        Tree tree;
+        tree.file("a.txt");
+        tree.file("b.txt");
+        tree.file("sub/c.txt");
+        tree.file("sub2/d.txt");
+        ScriptedRunHost host;
+        host.yieldAnswer = [at](int n) { return n == at ? YieldAnswer::Stop : YieldAnswer::GoOn; };
+        RunRequest request = Request(RunKind::Purge, tree.root(), "*.txt");
+        request.blnSubdirectories = true;
+        const RunResult result = Go(request, host);
+        QCOMPARE(host.yields, at);
+        QCOMPARE(result.intNumFilesPurged, purged);
+        QVERIFY(result.blnStoppedByUser);
+        QVERIFY(tree.intact("sub2/d.txt"));
+        QVERIFY(WithoutClosingLine(host.report).endsWith("Purge operation was stopped.\r\n\r\n"));
+    }
+
+    void pauseThenGoOnOrStop_data()
+    {
+        QTest::addColumn<YieldAnswer>("end");
+        QTest::newRow("go on") << YieldAnswer::GoOn;
+        QTest::newRow("stop") << YieldAnswer::Stop;
+    }
+    void pauseThenGoOnOrStop()
+    {
+        QFETCH(YieldAnswer, end);
+        Tree tree;
+        tree.file("a.txt");
+        tree.file("b.txt");
+        ScriptedRunHost host;
+        host.yieldAnswer = [](int n) { return n == 1 ? YieldAnswer::Pause : YieldAnswer::GoOn; };
+        host.pauseEnd = end;
+        const RunResult result = Go(Request(RunKind::List, tree.root(), "*.txt"), host);
+        QCOMPARE(host.events, QStringList({"pause"}));
+        QCOMPARE(host.reportAtPause, tree.root() + "\r\na.txt (57 bytes)   \r\n");
+        QCOMPARE(result.intFileCount, end == YieldAnswer::GoOn ? 2 : 1);
+        QCOMPARE(host.report.contains("File listing was stopped."), end == YieldAnswer::Stop);
+    }
+
+    // Quitting while a file is purged: the file is finished and reported,
+    // nothing after it is begun, and the engine's thread is done when the
+    // run is.
+    void quittingDuringAFile()
+    {
+        Tree tree;
+        tree.file("big.dat");
+        tree.file("next.dat");
+        SetEngineForTesting(SlowEngine);
+        slowCalls = 0;
+        ScriptedRunHost host;
+        RunResult result;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(180, [] { QCoreApplication::exit(0); });
+            result = Go(Request(RunKind::Purge, tree.root(), "*.dat"), host);
+        });
+        QCoreApplication::exec();
+        QCOMPARE(slowCalls.load(), 1);
+        QVERIFY(!tree.exists("big.dat"));
+        QVERIFY(tree.intact("next.dat"));
+        QVERIFY(host.report.contains("big.dat" + kLine + "\r\n"));
+        QVERIFY(result.blnStoppedByUser);
+        QVERIFY(host.progressShown > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(RunTest)
+#include "Run_test.moc"
