@@ -1,15 +1,64 @@
-// quillon: starts the main window and hands over to the event loop.
+// quillon: with --list, --purge, --help or --version a run on the terminal,
+// without any window or display; otherwise the main window, with the target
+// preset when a file or folder is named.
+#include "cli/CommandLine.h"
+#include "cli/TerminalRun.h"
+#include "main/PresetTarget.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+// The arguments as text. A path whose bytes are not text in the system's
+// character set cannot be named exactly, and a near name might be another
+// file: such an argument is refused (empty result).
+QStringList ArgumentsOf(int argc, char **argv, QByteArray *undecodable)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString text = QFile::decodeName(raw);
+        if (QFile::encodeName(text) != raw) {
+            *undecodable = raw;
+            return {};
+        }
+        arguments << text;
+    }
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    QByteArray undecodable;
+    const QStringList arguments = ArgumentsOf(argc, argv, &undecodable);
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "quillon: the argument \"%s\" is not text in this system's character set.\n",
+                     undecodable.constData());
+        return int(ExitStatus::Usage);
+    }
+
+    if (WantsTerminal(arguments)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("quillon"));
+        return int(RunCommandLine(ParseCommandLine(arguments)));
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
+    // What is left once the window system has taken its own options.
+    const CommandLine line = ParseCommandLine(QCoreApplication::arguments());
+    if (line.mode != CommandLine::Window)
+        return int(RunCommandLine(line));
     frmMain window;
     ConnectRunCommands(window);
     window.StartUp();
+    PresetTarget(window, line.paths);
     return QApplication::exec();
 }

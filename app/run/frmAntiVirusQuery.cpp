@@ -11,9 +11,7 @@ frmAntiVirusQuery::frmAntiVirusQuery(QWidget *parent)
     setObjectName(QStringLiteral("frmAntiVirusQuery"));
     setWindowTitle(QStringLiteral("Antivirus software query"));
 
-    lblQuestion = new QLabel(QStringLiteral("Is Norton AntiVirus Auto-Protect, or some other antivirus "
-                                            "software, currently active on this PC?"),
-                             this);
+    lblQuestion = new QLabel(QuestionText(), this);
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setWordWrap(true);
     lblQuestion->setFixedWidth(380);
@@ -41,6 +39,12 @@ frmAntiVirusQuery::frmAntiVirusQuery(QWidget *parent)
     connect(cmdYes, &QPushButton::clicked, this, [this] { blnNo = false; hide(); });
     connect(cmdDontKnow, &QPushButton::clicked, this, [this] { blnNo = false; hide(); });
     connect(cmdNo, &QPushButton::clicked, this, [this] { blnNo = true; hide(); });
+}
+
+QString frmAntiVirusQuery::QuestionText()
+{
+    return QStringLiteral("Is Norton AntiVirus Auto-Protect, or some other antivirus "
+                          "software, currently active on this PC?");
 }
 
 frmAntiVirusQuery &frmAntiVirusQuery::Instance()

@@ -15,6 +15,9 @@ public:
 
     static frmAntiVirusQuery &Instance();
 
+    // The question, as lblQuestion shows it.
+    static QString QuestionText();
+
     bool blnNo = false;
 
     QLabel *lblQuestion;

@@ -1,0 +1,224 @@
+#include "cli/CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct Options {
+    QCommandLineOption list{QStringLiteral("list"),
+                            QStringLiteral("List the files a purge would touch, with their sizes, the total and "
+                                           "an estimate of the purge time. Changes nothing.")};
+    QCommandLineOption purge{QStringLiteral("purge"),
+                             QStringLiteral("Overwrite the files and delete them. Asks for \"yes\" first.")};
+    QCommandLineOption spec{QStringLiteral("spec"),
+                            QStringLiteral("The files of the folder to work on: *.*, *.txt, a name, or a pattern "
+                                           "with * and ? (default *.*). Case counts."),
+                            QStringLiteral("filespec")};
+    QCommandLineOption subfolders{QStringLiteral("subfolders"), QStringLiteral("Include all lower subfolders.")};
+    QCommandLineOption type{QStringLiteral("type"),
+                            QStringLiteral("Purge type: 1 random bytes, 2 alternate bit patterns, 3 alternate bit "
+                                           "patterns plus random bytes (default 1)."),
+                            QStringLiteral("1-3"), QStringLiteral("1")};
+    QCommandLineOption passes{QStringLiteral("passes"),
+                              QStringLiteral("How many times the purge type is done (default 1)."),
+                              QStringLiteral("1-9"), QStringLiteral("1")};
+    QCommandLineOption slack{QStringLiteral("slack"), QStringLiteral("Purge slack area.")};
+    QCommandLineOption keep{QStringLiteral("keep"),
+                            QStringLiteral("Do not delete purged files (so I can look at the result).")};
+    QCommandLineOption readOnly{QStringLiteral("read-only"), QStringLiteral("OK to purge read-only files.")};
+    QCommandLineOption deleteEmpty{QStringLiteral("delete-empty-folders"),
+                                   QStringLiteral("Delete any folder in which all files have been deleted "
+                                                  "(with --subfolders).")};
+    QCommandLineOption namesOnly{QStringLiteral("folder-names-only"),
+                                 QStringLiteral("Include only folder names in report (with --subfolders).")};
+    QCommandLineOption confirm{QStringLiteral("confirm"),
+                               QStringLiteral("Ask on the terminal before each file is purged.")};
+    QCommandLineOption yes{QStringLiteral("yes"),
+                           QStringLiteral("Purge without asking for \"yes\" first. Questions that have no safe "
+                                          "answer are not asked: their files are left alone.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the program's version.")};
+
+    QList<QCommandLineOption> All() const
+    {
+        return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
+                deleteEmpty, namesOnly, confirm, yes, help, version};
+    }
+};
+
+CommandLine Usage(const QString &error)
+{
+    CommandLine line;
+    line.mode = CommandLine::UsageError;
+    line.error = error;
+    return line;
+}
+
+// A number within [low, high], written as plain digits.
+bool Number(const QString &text, int low, int high, int *value)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < low || n > high || text != QString::number(n))
+        return false;
+    *value = n;
+    return true;
+}
+
+void Describe(QCommandLineParser &parser, const Options &options)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Overwrites files in place, pass after pass, and then deletes them.\n\n"
+                       "Without --list or --purge, opens the window; a PATH given there becomes its\n"
+                       "target (a file alone, or a folder with *.*)."));
+    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The file or folder to work on."),
+                                 QStringLiteral("PATH"));
+    parser.addOptions(options.All());
+}
+
+} // namespace
+
+bool WantsTerminal(const QStringList &arguments)
+{
+    // The window system's own options, which the window application takes
+    // for itself; any other option is the terminal's, if only to be refused.
+    static const QStringList windowOptions = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),
+        QStringLiteral("session"), QStringLiteral("display"), QStringLiteral("geometry"), QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+        QStringLiteral("dograb"), QStringLiteral("sync")};
+    static const QStringList takesValue = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("session"),
+        QStringLiteral("display"), QStringLiteral("geometry"), QStringLiteral("style"),
+        QStringLiteral("stylesheet")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+            continue;
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            name.truncate(equals);
+        if (!windowOptions.contains(name))
+            return true;
+        if (equals < 0 && takesValue.contains(name))
+            ++i;
+    }
+    return false;
+}
+
+CommandLine ParseCommandLine(const QStringList &arguments)
+{
+    const Options options;
+    QCommandLineParser parser;
+    Describe(parser, options);
+    if (!parser.parse(arguments))
+        return Usage(parser.errorText());
+
+    if (parser.isSet(options.help)) {
+        CommandLine line;
+        line.mode = CommandLine::Help;
+        line.helpText = parser.helpText() + HelpEpilogue();
+        return line;
+    }
+    if (parser.isSet(options.version)) {
+        CommandLine line;
+        line.mode = CommandLine::Version;
+        return line;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    const bool list = parser.isSet(options.list);
+    const bool purge = parser.isSet(options.purge);
+    if (!list && !purge) {
+        for (const QCommandLineOption &option : options.All()) {
+            if (parser.isSet(option))
+                return Usage(QStringLiteral("--%1 goes with --list or --purge.").arg(option.names().constLast()));
+        }
+        CommandLine line;
+        line.mode = CommandLine::Window;
+        line.paths = positional;
+        return line;
+    }
+    if (list && purge)
+        return Usage(QStringLiteral("Give either --list or --purge, not both."));
+    if (positional.isEmpty())
+        return Usage(QStringLiteral("Name the file or folder to %1.").arg(list ? QStringLiteral("list")
+                                                                               : QStringLiteral("purge")));
+    if (positional.size() > 1)
+        return Usage(QStringLiteral("Give one file or folder at a time."));
+
+    CommandLine line;
+    line.mode = CommandLine::Terminal;
+    line.kind = purge ? RunKind::Purge : RunKind::List;
+    line.path = positional.first();
+    line.blnSubdirectories = parser.isSet(options.subfolders);
+
+    if (parser.isSet(options.spec)) {
+        line.strFilespec = parser.value(options.spec);
+        if (line.strFilespec.isEmpty() || line.strFilespec.contains(QLatin1Char('/')))
+            return Usage(QStringLiteral("--spec takes a name or a pattern, without any folder: \"%1\".")
+                             .arg(line.strFilespec));
+    }
+    int userType = 1;
+    if (!Number(parser.value(options.type), 1, 3, &userType))
+        return Usage(QStringLiteral("--type is 1, 2 or 3, not \"%1\".").arg(parser.value(options.type)));
+    line.intPurgeType = userType - 1;
+    if (!Number(parser.value(options.passes), 1, 9, &line.intNumberOfPasses))
+        return Usage(QStringLiteral("--passes is a number from 1 to 9, not \"%1\".").arg(parser.value(options.passes)));
+
+    const QList<QCommandLineOption> purgeOnly = {options.slack,    options.keep,    options.readOnly,
+                                                 options.deleteEmpty, options.namesOnly, options.confirm,
+                                                 options.yes};
+    if (list) {
+        for (const QCommandLineOption &option : purgeOnly) {
+            if (parser.isSet(option))
+                return Usage(QStringLiteral("--%1 goes with --purge only.").arg(option.names().constLast()));
+        }
+        return line;
+    }
+
+    line.options.blnPurgeSlack = parser.isSet(options.slack);
+    line.options.blnDoNotDeletePurgedFiles = parser.isSet(options.keep);
+    line.options.blnOKToPurgeReadOnlyFiles = parser.isSet(options.readOnly);
+    line.options.blnDeleteEmptyFolders = parser.isSet(options.deleteEmpty);
+    line.options.blnFolderNamesOnly = parser.isSet(options.namesOnly);
+    line.blnConfirmFiles = parser.isSet(options.confirm);
+    line.blnYes = parser.isSet(options.yes);
+    // As in the confirmation window, where these two are greyed without subfolders.
+    if (!line.blnSubdirectories && (line.options.blnDeleteEmptyFolders || line.options.blnFolderNamesOnly))
+        return Usage(QStringLiteral("--%1 goes with --subfolders.")
+                         .arg(line.options.blnDeleteEmptyFolders ? QStringLiteral("delete-empty-folders")
+                                                                 : QStringLiteral("folder-names-only")));
+    if (line.blnConfirmFiles && line.blnYes)
+        return Usage(QStringLiteral("--confirm asks before each file and --yes asks nothing: give one of them."));
+    return line;
+}
+
+QString HelpEpilogue()
+{
+    return QStringLiteral(
+        "\nThe report goes to standard output, line by line as the report window shows it;\n"
+        "questions, the progress of a long file and messages go to standard error.\n"
+        "Without a terminal (or with --yes), a sensitive extension, the anti-virus advice\n"
+        "and a read-only file are not asked about: their files are left alone, and their\n"
+        "report lines say \"question not asked\". The program's own files are never purged.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every file was handled as asked\n"
+        "  1  a file failed or was left alone, or a folder could not be read\n"
+        "  2  the command line was wrong; nothing was done\n"
+        "  3  the purge was cancelled or stopped\n"
+        "\n"
+        "Examples:\n"
+        "  quillon --list --subfolders --spec '*.log' ~/old\n"
+        "  quillon --purge --type 3 --passes 3 ~/old/letter.doc\n"
+        "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n");
+}

@@ -1,0 +1,506 @@
+// quillon --list and --purge as a user runs them: the real program in a
+// process of its own, without a display, on real temporary trees (a link to
+// a file outside, a FIFO, a sensitive extension, a read-only file, nested
+// folders). Without a terminal through pipes; with one through a
+// pseudo-terminal that answers each question as it appears. Each test
+// checks the report lines, the exit status and what is left on disk.
+#include "main/PurgeTypeTexts.h"
+#include "run/frmReport.h"
+#include "run/testing/FakeRunSetup.h"
+#include "scrambler/ScrambledTexts.h"
+#include "scrambler/Scrambling.h"
+#include "ui/testing/ScriptedUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kMarker = "QUILLON-CLI-MARKER ";
+
+class Tree {
+public:
+    QString root() const { return dir_.path() + QLatin1Char('/'); }
+    QString path(const QString &relative) const { return root() + relative; }
+
+    void file(const QString &relative, mode_t mode = 0644, int repeats = 3) const
+    {
+        const QString p = path(relative);
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(kMarker.repeated(repeats)) < 0)
+            qFatal("cannot write %s", qPrintable(p));
+        f.close();
+        ::chmod(QFile::encodeName(p).constData(), mode);
+    }
+    bool intact(const QString &relative, int repeats = 3) const
+    {
+        QFile f(path(relative));
+        return f.open(QIODevice::ReadOnly) && f.readAll() == kMarker.repeated(repeats);
+    }
+    bool exists(const QString &relative) const
+    {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path(relative)).constData(), &st) == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The tree every purge and listing below starts from, and a file outside it
+// that a link inside points to.
+void MakeHostileTree(const Tree &tree, const Tree &outside)
+{
+    outside.file("secret.txt");
+    tree.file("a.txt");
+    tree.file("b.txt");
+    tree.file("setup.exe");
+    tree.file("locked.txt", 0444);
+    tree.file("sub/c.txt");
+    tree.file("sub/deeper/d.txt");
+    if (!QFile::link(outside.path("secret.txt"), tree.path("link.txt"))
+        || ::mkfifo(QFile::encodeName(tree.path("pipe.txt")).constData(), 0600) != 0)
+        qFatal("cannot make the link and the FIFO");
+}
+
+QString Quillon()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillon");
+}
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// No terminal: standard input, output and error are pipes.
+Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(Quillon(), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// One question and its answer: when the terminal shows `prompt`, the user
+// types `answer` and Enter.
+struct Exchange {
+    QByteArray prompt;
+    QByteArray answer;
+};
+
+// A terminal: the program runs on a pseudo-terminal; everything it shows
+// (report, questions, the echo of the answers) comes back as one text.
+Outcome RunOnTerminal(const QStringList &arguments, const QList<Exchange> &conversation)
+{
+    // Everything the child needs is made before fork: after it, only exec.
+    QList<QByteArray> argumentBytes{QFile::encodeName(Quillon())};
+    for (const QString &argument : arguments)
+        argumentBytes << QFile::encodeName(argument);
+    std::vector<char *> argv;
+    for (QByteArray &bytes : argumentBytes)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+    QList<QByteArray> environmentBytes;
+    for (const QString &entry : QProcessEnvironment::systemEnvironment().toStringList()) {
+        if (!entry.startsWith(QLatin1String("DISPLAY=")) && !entry.startsWith(QLatin1String("WAYLAND_DISPLAY="))
+            && !entry.startsWith(QLatin1String("QT_QPA_PLATFORM=")) && !entry.startsWith(QLatin1String("LC_ALL=")))
+            environmentBytes << entry.toLocal8Bit();
+    }
+    environmentBytes << QByteArrayLiteral("LC_ALL=C.UTF-8");
+    std::vector<char *> envp;
+    for (QByteArray &bytes : environmentBytes)
+        envp.push_back(bytes.data());
+    envp.push_back(nullptr);
+
+    struct winsize size = {};
+    size.ws_row = 40;
+    size.ws_col = 200;
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+
+    QByteArray seen;
+    qsizetype searchFrom = 0;
+    qsizetype next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000) {
+        struct pollfd poller = {master, POLLIN, 0};
+        if (::poll(&poller, 1, 100) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;   // EIO: the program has ended and closed the terminal
+            seen.append(buffer, n);
+        }
+        if (next < conversation.size()) {
+            // The terminal ends its lines with CR LF.
+            const QByteArray shown = QByteArray(seen).replace("\r\n", "\n");
+            const qsizetype at = shown.indexOf(conversation[next].prompt, searchFrom);
+            if (at >= 0) {
+                searchFrom = at + conversation[next].prompt.size();
+                const QByteArray typed = conversation[next].answer + '\n';
+                if (::write(master, typed.constData(), size_t(typed.size())) != typed.size())
+                    break;
+                ++next;
+            }
+        }
+    }
+    ::close(master);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return {};
+    Outcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = QString::fromUtf8(seen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return outcome;
+}
+
+// A purge's report without its closing date and time line.
+QString WithoutClosingLine(const QString &report)
+{
+    const qsizetype end = report.lastIndexOf(QLatin1Char('\n'), report.size() - 2);
+    return report.left(end + 1);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Exchange>)
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY2(QFileInfo(Quillon()).isExecutable(), qPrintable(Quillon()));
+    }
+
+    void helpAndVersion()
+    {
+        const Outcome help = RunQuillon({"--help"});
+        QCOMPARE(help.status, 0);
+        for (const char *option : {"--list", "--purge", "--spec", "--subfolders", "--type", "--passes", "--slack",
+                                   "--keep", "--read-only", "--delete-empty-folders", "--folder-names-only",
+                                   "--confirm", "--yes", "Exit status:"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        const Outcome version = RunQuillon({"--version"});
+        QCOMPARE(version.status, 0);
+        QVERIFY(QRegularExpression(QStringLiteral("^quillon \\d+\\.\\d+\\.\\d+\\n$")).match(version.out).hasMatch());
+    }
+
+    // Each mistake is refused with a message before anything is read or
+    // written: exit status 2, every file as it was.
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--list", "--fast", "@"} << "Unknown option 'fast'.";
+        QTest::newRow("both runs") << QStringList{"--list", "--purge", "@"} << "either --list or --purge";
+        QTest::newRow("no target") << QStringList{"--purge", "--yes"} << "Name the file or folder to purge.";
+        QTest::newRow("two targets") << QStringList{"--list", "@", "@a.txt"} << "one file or folder at a time";
+        QTest::newRow("purge option with a listing") << QStringList{"--list", "--keep", "@"}
+                                                     << "--keep goes with --purge only.";
+        QTest::newRow("option without a run") << QStringList{"--subfolders", "@"}
+                                              << "--subfolders goes with --list or --purge.";
+        QTest::newRow("type 4") << QStringList{"--purge", "--yes", "--type", "4", "@"} << "--type is 1, 2 or 3";
+        QTest::newRow("passes 10") << QStringList{"--purge", "--yes", "--passes", "10", "@"}
+                                   << "--passes is a number from 1 to 9";
+        QTest::newRow("folder option without subfolders")
+            << QStringList{"--purge", "--yes", "--delete-empty-folders", "@"}
+            << "--delete-empty-folders goes with --subfolders.";
+        QTest::newRow("confirm and yes") << QStringList{"--purge", "--yes", "--confirm", "@"}
+                                         << "give one of them";
+        QTest::newRow("confirm without a terminal") << QStringList{"--purge", "--confirm", "@"}
+                                                    << "--confirm asks on a terminal";
+        QTest::newRow("no terminal to confirm on") << QStringList{"--purge", "@"}
+                                                   << "No files purged: there is no terminal";
+        QTest::newRow("missing") << QStringList{"--purge", "--yes", "@missing"} << "missing does not exist.";
+        QTest::newRow("link to a file") << QStringList{"--purge", "--yes", "@link.txt"}
+                                        << "link.txt is a symbolic link";
+        QTest::newRow("FIFO") << QStringList{"--purge", "--yes", "@pipe.txt"} << "is not a regular file or a folder";
+        QTest::newRow("spec with a file") << QStringList{"--purge", "--yes", "--spec", "*.*", "@a.txt"}
+                                          << "--spec goes with a folder";
+        QTest::newRow("spec with a folder in it") << QStringList{"--list", "--spec", "sub/*.txt", "@"}
+                                                  << "--spec takes a name or a pattern, without any folder";
+        QTest::newRow("name holding a star") << QStringList{"--purge", "--yes", "@a*.txt"} << "holds * or ?";
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        Tree tree;
+        Tree outside;
+        MakeHostileTree(tree, outside);
+        tree.file("a*.txt");
+        for (QString &argument : arguments) {
+            if (argument.startsWith(QLatin1Char('@')))
+                argument = tree.path(argument.mid(1));
+        }
+        const Outcome outcome = RunQuillon(arguments);
+        QCOMPARE(outcome.status, 2);
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.out.isEmpty());
+        QVERIFY(tree.intact("a.txt") && tree.intact("a*.txt") && tree.intact("sub/deeper/d.txt"));
+        QVERIFY(outside.intact("secret.txt"));
+    }
+
+    // The listing's lines are the report window's, line for line.
+    void listingShowsTheWindowsLines()
+    {
+        Tree tree;
+        Tree outside;
+        MakeHostileTree(tree, outside);
+        const Outcome outcome = RunQuillon({"--list", "--subfolders", "--type", "3", "--passes", "2", tree.root()});
+        QCOMPARE(outcome.status, 0);
+        QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err));
+
+        ScriptedUser user;
+        FakeRunSetup setup;
+        setup.subdirectories = true;
+        setup.purgeType = 2;
+        setup.numberOfPasses = 2;
+        setup.numOverwrites = 12;
+        setup.purgeTypeCaption = PurgeTypeLabelText(PurgeTypeCaption(2), 2, 12, Unscramble(strScrambledOverwriteNoun));
+        frmReport report(setup);
+        report.ProcessFiles(RequestFromSetup(RunKind::List, setup, tree.root(), QStringLiteral("*.*")));
+        QCOMPARE(outcome.out, QString(report.ReportText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(outcome.out.startsWith(tree.root() + "\na.txt (57 bytes)   \nb.txt (57 bytes)   \n"
+                                       "locked.txt (57 bytes)   \nsetup.exe (57 bytes)   \n\n"));
+        QVERIFY(outcome.out.endsWith(
+            "Purge type: Alternate bit patterns plus random bytes, twice (= 12 overwrites)\n"));
+        QVERIFY(tree.intact("a.txt") && tree.intact("locked.txt"));
+    }
+
+    // Without a terminal every question without a safe answer leaves its
+    // file alone and says so; everything else is purged; exit status 1.
+    void purgeWithoutATerminal()
+    {
+        Tree tree;
+        Tree outside;
+        MakeHostileTree(tree, outside);
+        tree.file("report.doc");
+        const Outcome outcome =
+            RunQuillon({"--purge", "--yes", "--subfolders", "--delete-empty-folders", tree.root()});
+        QCOMPARE(outcome.status, 1);
+        const QString r = tree.root();
+        QCOMPARE(WithoutClosingLine(outcome.out),
+                 r + "\n"
+                     "a.txt (57 bytes) purged.\n"
+                     "b.txt (57 bytes) purged.\n"
+                     "locked.txt (57 bytes): file is read-only, not purged (question not asked).\n"
+                     "report.doc: watched by anti-virus software, not purged (question not asked).\n"
+                     "setup.exe: \"exe\" files are not purged (question not asked).\n"
+                     "\n"
+                     + r + "sub/\nc.txt (57 bytes) purged.\n\n"
+                     + r + "sub/deeper/\nd.txt (57 bytes) purged.\n\n"
+                     + "Folder " + r + "sub/deeper removed.\n\n"
+                     + "Folder " + r + "sub removed.\n\n"
+                     + "Number of files: 7\nNumber of files purged: 4\nTotal KB purged: 0.22\n"
+                       "Number of folders removed: 2\n");
+        QVERIFY(!tree.exists("a.txt") && !tree.exists("sub"));
+        QVERIFY(tree.intact("locked.txt") && tree.intact("report.doc") && tree.intact("setup.exe"));
+        QVERIFY(tree.exists("link.txt") && tree.exists("pipe.txt"));
+        QVERIFY(outside.intact("secret.txt"));
+    }
+
+    void everyFileHandledExitsZero()
+    {
+        Tree tree;
+        tree.file("a.txt");
+        tree.file("keep/b.txt");
+        tree.file("c.dat");
+        const Outcome outcome = RunQuillon({"--purge", "--yes", "--subfolders", "--spec", "*.txt", tree.root()});
+        QCOMPARE(outcome.status, 0);
+        QVERIFY(!tree.exists("a.txt") && !tree.exists("keep/b.txt"));
+        QVERIFY(tree.intact("c.dat") && tree.exists("keep"));
+
+        Tree single;
+        single.file("only.txt");
+        single.file("other.txt");
+        const Outcome one = RunQuillon({"--purge", "--yes", single.path("only.txt")});
+        QCOMPARE(one.status, 0);
+        QCOMPARE(WithoutClosingLine(one.out), single.root() + "\nonly.txt (57 bytes) purged.\n\n");
+        QVERIFY(!single.exists("only.txt") && single.intact("other.txt"));
+    }
+
+    void nothingToWorkOn()
+    {
+        Tree tree;
+        tree.file("a.dat");
+        const Outcome pattern = RunQuillon({"--list", "--spec", "*.txt", tree.root()});
+        QCOMPARE(pattern.status, 1);
+        QCOMPARE(pattern.err, "There are no files in " + tree.root() + " matching *.txt.\n");
+        QVERIFY(pattern.out.isEmpty());
+    }
+
+    // On a terminal: the confirmation waits for "yes", and each question is
+    // asked and answered there.
+    void onATerminal_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QList<Exchange>>("conversation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all{"a.txt", "b.txt", "setup.exe", "locked.txt", "sub/c.txt"};
+
+        QTest::newRow("not confirmed")
+            << QStringList() << QList<Exchange>{{"anything else cancels: ", "no"}} << 3 << QStringList() << all
+            << QStringList{"Are you sure that you want to purge\nall 4 files in ", "No files purged."};
+        QTest::newRow("--yes asks nothing")
+            << QStringList{"--yes"} << QList<Exchange>() << 1 << QStringList{"a.txt", "b.txt"}
+            << QStringList{"setup.exe", "locked.txt", "sub/c.txt"}
+            << QStringList{"setup.exe: \"exe\" files are not purged (question not asked).\n"};
+        QTest::newRow("every question answered yes")
+            << QStringList()
+            << QList<Exchange>{{"anything else cancels: ", "yes"},
+                               {"locked.txt is read-only.\nMake it writable and purge it?", "y"},
+                               {"with an \"exe\" extension.", "y"},
+                               {"currently active on this PC?", "y"},
+                               {"will now be purged.", "c"}}
+            << 0 << QStringList{"a.txt", "b.txt", "setup.exe", "locked.txt"} << QStringList{"sub/c.txt"}
+            << QStringList{"setup.exe (57 bytes) purged."};
+        QTest::newRow("extension refused, advice off")
+            << QStringList{"--subfolders"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"},
+                               {"Make it writable and purge it?", "n"},
+                               {"with an \"exe\" extension.", "n"}}
+            << 1 << QStringList{"a.txt", "b.txt", "sub/c.txt"} << QStringList{"setup.exe", "locked.txt"}
+            << QStringList{"setup.exe: \"exe\" files are not purged.\n",
+                           "locked.txt (57 bytes): file is read-only, not purged.\n"};
+        QTest::newRow("extension cancels the purge")
+            << QStringList{"--read-only"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"}, {"with an \"exe\" extension.", "c"}} << 3
+            << QStringList{"a.txt", "b.txt", "locked.txt"} << QStringList{"setup.exe", "sub/c.txt"}
+            << QStringList{"Purge operation was stopped."};
+        QTest::newRow("anti-virus advice cancels the purge")
+            << QStringList{"--read-only"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"},
+                               {"with an \"exe\" extension.", "y"},
+                               {"currently active on this PC?", ""},
+                               {"will now be purged.", "s"}}
+            << 3 << QStringList{"a.txt", "b.txt", "locked.txt"} << QStringList{"setup.exe"}
+            << QStringList{"Purge operation cancelled."};
+        QTest::newRow("each file confirmed")
+            << QStringList{"--confirm", "--spec", "*.txt"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"},
+                               {"Purge this file?\n@a.txt", "y"},
+                               {"Purge this file?\n@b.txt", "n"},
+                               {"Purge this file?\n@locked.txt", "s"}}
+            << 3 << QStringList{"a.txt"} << QStringList{"b.txt", "locked.txt"}
+            << QStringList{"b.txt NOT purged.\n", "Number of files purged: 1\n"};
+        QTest::newRow("all remaining files")
+            << QStringList{"--confirm", "--spec", "*.txt", "--read-only"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"}, {"Purge this file?\n@a.txt", "a"}} << 0
+            << QStringList{"a.txt", "b.txt", "locked.txt"} << QStringList{"setup.exe"}
+            << QStringList{"Number of files purged: 3\n"};
+    }
+    void onATerminal()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QList<Exchange>, conversation);
+        QFETCH(int, status);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, shown);
+        Tree tree;
+        for (const QString &name : gone + kept)
+            tree.file(name, name == QLatin1String("locked.txt") ? 0444 : 0644);
+        for (Exchange &exchange : conversation)
+            exchange.prompt.replace('@', QFile::encodeName(tree.root()));
+        const Outcome outcome = RunOnTerminal(QStringList{"--purge"} + options + QStringList{tree.root()},
+                                              conversation);
+        QCOMPARE(outcome.status, status);
+        for (const QString &text : shown)
+            QVERIFY2(outcome.out.contains(text), qPrintable(outcome.out));
+        for (const QString &name : gone)
+            QVERIFY2(!tree.exists(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(tree.intact(name), qPrintable(name));
+    }
+
+    // Stopped while a large file is purged: that file is finished (the
+    // engine's thread is joined, never left running), nothing after it is
+    // begun, the report says so, and the program ends with status 3.
+    void stopSignalDuringALargeFile()
+    {
+        Tree tree;
+        Tree outside;
+        outside.file("secret.txt");
+        QVERIFY(QFile::link(outside.path("secret.txt"), tree.path("link.txt")));
+        const QByteArray original(8 * 1024 * 1024, 'Q');
+        {
+            QFile big(tree.path("big.dat"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QCOMPARE(big.write(original), original.size());
+        }
+        tree.file("next.txt");
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(Quillon(), {"--purge", "--yes", tree.root()});
+        QVERIFY(process.waitForStarted());
+        // The first block is on the disk: the file is in hand.
+        QFile big(tree.path("big.dat"));
+        QVERIFY(big.open(QIODevice::ReadOnly));
+        QElapsedTimer clock;
+        clock.start();
+        while (big.seek(0) && big.read(64) == original.left(64) && clock.elapsed() < 60000)
+            QThread::msleep(2);
+        big.close();
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(300000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains("Stopping after the current file"), qPrintable(err));
+        QVERIFY2(out.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
+                 qPrintable(out));
+        // Either gone or overwritten in full: never the old contents.
+        QFile left(tree.path("big.dat"));
+        QVERIFY(!left.exists() || (left.open(QIODevice::ReadOnly) && !left.readAll().contains("QQQQQQQQ")));
+        QVERIFY(tree.intact("next.txt"));
+        QVERIFY(outside.intact("secret.txt"));
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "CommandLine_test.moc"

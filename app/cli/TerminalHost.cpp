@@ -1,0 +1,247 @@
+#include "cli/TerminalHost.h"
+
+#include "run/frmAntiVirusQuery.h"
+#include "run/frmPurgeWarning.h"
+#include "scrambler/ScrambledTexts.h"
+#include "scrambler/Scrambling.h"
+#include "util/PathText.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// A signal handler has no context to reach but static storage.
+std::atomic<bool> stopSignalled{false};
+
+void OnStopSignal(int)
+{
+    stopSignalled.store(true);
+    static const char note[] = "\nStopping after the current file; once more ends the program at once.\n";
+    const ssize_t written = ::write(2, note, sizeof note - 1);
+    (void)written;
+}
+
+QString Plain(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool Is(const std::optional<QString> &answer, const char *shortForm, const char *longForm)
+{
+    return answer && (*answer == QLatin1String(shortForm) || *answer == QLatin1String(longForm));
+}
+
+} // namespace
+
+void CatchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a question waiting for its answer hears the signal.
+    // SA_RESETHAND: the second signal ends the program as usual.
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool StopSignalled()
+{
+    return stopSignalled.load();
+}
+
+TerminalHost::TerminalHost(const Settings &settings)
+    : settings_(settings)
+{
+}
+
+bool TerminalHost::Write(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void TerminalHost::WriteLines()
+{
+    const qsizetype end = pending_.lastIndexOf(QStringLiteral("\r\n"));
+    if (end < 0)
+        return;
+    const QString lines = Plain(pending_.left(end + 2));
+    pending_.remove(0, end + 2);
+    if (outputFailed_)
+        return;
+    ClearProgress();
+    if (!Write(settings_.output, lines.toLocal8Bit()))
+        outputFailed_ = true;
+}
+
+bool TerminalHost::AppendReport(QStringView text)
+{
+    pending_ += text;
+    WriteLines();
+    return true;
+}
+
+void TerminalHost::AppendClosing(QStringView text)
+{
+    AppendReport(text);
+}
+
+void TerminalHost::CutReport(qsizetype characters)
+{
+    // Only the line in hand can be cut: the report never fills here, so
+    // nothing asks for more.
+    pending_.chop(qMin(characters, pending_.size()));
+}
+
+YieldAnswer TerminalHost::Yield()
+{
+    return StopSignalled() || outputFailed_ ? YieldAnswer::Stop : YieldAnswer::GoOn;
+}
+
+YieldAnswer TerminalHost::WaitOutPause()
+{
+    return Yield();
+}
+
+void TerminalHost::ClearProgress()
+{
+    if (!progressShown_)
+        return;
+    progressShown_ = false;
+    Write(settings_.messages, QByteArrayLiteral("\r\033[K"));
+}
+
+void TerminalHost::Message(const QString &text)
+{
+    ClearProgress();
+    Write(settings_.messages, (Plain(text) + QLatin1Char('\n')).toLocal8Bit());
+}
+
+std::optional<QString> TerminalHost::Ask(const QString &prompt)
+{
+    ClearProgress();
+    Write(settings_.messages, Plain(prompt).toLocal8Bit());
+    QByteArray line;
+    for (;;) {
+        char c;
+        const ssize_t n = ::read(settings_.input, &c, 1);
+        if (n == 1) {
+            if (c == '\n')
+                break;
+            line += c;
+            continue;
+        }
+        if (n < 0 && errno == EINTR && !StopSignalled())
+            continue;
+        Write(settings_.messages, QByteArrayLiteral("\n"));
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(line).trimmed().toLower();
+}
+
+PurgeQueryAnswer TerminalHost::AskSensitiveExtension(const QString &, const QString &question)
+{
+    if (!CanAsk())
+        return PurgeQueryAnswer::NotAsked;
+    const std::optional<QString> answer =
+        Ask(question + QStringLiteral("\n[y]es, [n]o, [c]ancel the purge (no): "));
+    if (!answer || Is(answer, "c", "cancel"))
+        return PurgeQueryAnswer::Cancel;
+    return Is(answer, "y", "yes") ? PurgeQueryAnswer::Yes : PurgeQueryAnswer::No;
+}
+
+AntiVirusAnswer TerminalHost::AdviseAntiVirus(const QString &path)
+{
+    if (!adviceOn_)
+        return AntiVirusAnswer::GoOn;
+    if (!CanAsk())
+        return AntiVirusAnswer::NotAsked;
+    std::optional<QString> answer =
+        Ask(frmAntiVirusQuery::QuestionText() + QStringLiteral("\n[y]es, [n]o, [d]on't know (don't know): "));
+    if (!answer)
+        return AntiVirusAnswer::StopRun;
+    if (Is(answer, "n", "no")) {
+        adviceOn_ = false;
+        return AntiVirusAnswer::GoOn;
+    }
+    answer = Ask(frmPurgeWarning::AdviceText(path)
+                 + QStringLiteral("\n[c]ontinue, [s]top: cancel purge operation, "
+                                  "[d]on't display this advice again during this operation (continue): "));
+    if (Is(answer, "d", "don't")) {
+        adviceOn_ = false;
+        return AntiVirusAnswer::GoOn;
+    }
+    if (answer && !Is(answer, "s", "stop"))
+        return AntiVirusAnswer::GoOn;
+    Message(Unscramble(strScrambledAntiVirusCancelNotice));
+    return AntiVirusAnswer::StopRun;
+}
+
+ConfirmAnswer TerminalHost::ConfirmFile(const QString &path)
+{
+    // The command line refuses --confirm without a terminal; should the
+    // terminal go away, nothing is confirmed.
+    if (!settings_.interactive)
+        return ConfirmAnswer::No;
+    const std::optional<QString> answer =
+        Ask(QStringLiteral("Purge this file?\n") + path
+            + QStringLiteral("\n[y]es, [n]o, [a]ll: this file and all subsequent files, [s]top this purge (no): "));
+    if (!answer || Is(answer, "s", "stop"))
+        return ConfirmAnswer::Stop;
+    if (Is(answer, "a", "all"))
+        return ConfirmAnswer::YesToAll;
+    return Is(answer, "y", "yes") ? ConfirmAnswer::Yes : ConfirmAnswer::No;
+}
+
+ReadOnlyAnswer TerminalHost::AllowReadOnly(const QString &path)
+{
+    if (!CanAsk())
+        return ReadOnlyAnswer::NotAsked;
+    const std::optional<QString> answer =
+        Ask(path + QStringLiteral(" is read-only.\nMake it writable and purge it? [y]es, [n]o (no): "));
+    return Is(answer, "y", "yes") ? ReadOnlyAnswer::Yes : ReadOnlyAnswer::No;
+}
+
+bool TerminalHost::ReportFull(RunKind)
+{
+    // Standard output has no capacity; AppendReport never fails.
+    return true;
+}
+
+void TerminalHost::TellFailure(const QString &text)
+{
+    Message(QStringLiteral("quillon: ") + text);
+}
+
+void TerminalHost::FolderEntered(const QString &, qint64)
+{
+}
+
+void TerminalHost::ShowFileProgress(const QString &path, qint64 done, qint64 total)
+{
+    if (!settings_.progress || total <= 0)
+        return;
+    const QString line = QStringLiteral("\r") + FileNameOfPath(path) + QLatin1Char(' ')
+        + Unscramble(strScrambledProgressWord) + QLatin1Char(' ') + QString::number(done * 100 / total)
+        + QStringLiteral("%\033[K");
+    progressShown_ = true;
+    Write(settings_.messages, line.toLocal8Bit());
+}
+
+void TerminalHost::EndFileProgress()
+{
+    ClearProgress();
+}

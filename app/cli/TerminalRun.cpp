@@ -1,0 +1,179 @@
+#include "cli/TerminalRun.h"
+
+#include "cli/TerminalHost.h"
+#include "main/PurgeTypeTexts.h"
+#include "run/FolderReading.h"
+#include "run/PurgeConfirmationText.h"
+#include "run/Run.h"
+#include "run/RunTarget.h"
+#include "scrambler/ScrambledTexts.h"
+#include "scrambler/Scrambling.h"
+#include "util/NameMatching.h"
+
+#include <unistd.h>
+
+namespace {
+
+void Print(int fd, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+ExitStatus UsageError(const QString &error)
+{
+    Print(2, QStringLiteral("quillon: ") + error + QStringLiteral("\nTry 'quillon --help'.\n"));
+    return ExitStatus::Usage;
+}
+
+// The matching files directly in the folder, as the window's commands count
+// them; -1 when the folder cannot be read (the error says why).
+qint64 CountMatching(const QString &folder, const QString &filespec, QString *error)
+{
+    const FolderReading reading = ReadFolder(folder, FolderLink::Follow);
+    if (!reading.ok) {
+        *error = reading.error;
+        return -1;
+    }
+    qint64 count = 0;
+    for (const QString &name : reading.files) {
+        if (MatchesFilespec(name, filespec, true))
+            ++count;
+    }
+    return count;
+}
+
+QString ChosenOptions(const RunRequest &request)
+{
+    const PurgeOptions &o = request.options;
+    QStringList chosen;
+    if (o.blnPurgeSlack)
+        chosen << QStringLiteral("Purge slack area");
+    if (o.blnDoNotDeletePurgedFiles)
+        chosen << QStringLiteral("Do not delete purged files (so I can look at the result)");
+    if (o.blnOKToPurgeReadOnlyFiles)
+        chosen << QStringLiteral("OK to purge read-only files");
+    if (o.blnFolderNamesOnly)
+        chosen << QStringLiteral("Include only folder names in report");
+    if (o.blnDeleteEmptyFolders)
+        chosen << QStringLiteral("Delete any folder in which all files have been deleted");
+    if (request.blnConfirmFiles)
+        chosen << QStringLiteral("Confirm purge operation for each file");
+    QString text = QStringLiteral("Purge type: ") + request.strPurgeTypeCaption + QLatin1Char('\n');
+    for (const QString &option : chosen)
+        text += QStringLiteral("  ") + option + QLatin1Char('\n');
+    return text;
+}
+
+ExitStatus StatusOf(const RunRequest &request, const RunResult &result, bool outputFailed)
+{
+    if (outputFailed)
+        return ExitStatus::FilesLeft;
+    if (result.blnStoppedByUser)
+        return ExitStatus::Cancelled;
+    if (result.blnStopped || result.intFoldersNotRead > 0)
+        return ExitStatus::FilesLeft;
+    const qint64 handled = request.kind == RunKind::List ? result.intFileCount : result.intNumFilesPurged;
+    return handled < result.intFilesMatched ? ExitStatus::FilesLeft : ExitStatus::Done;
+}
+
+} // namespace
+
+ExitStatus RunCommandLine(const CommandLine &line)
+{
+    switch (line.mode) {
+    case CommandLine::Help:
+        Print(1, line.helpText);
+        return ExitStatus::Done;
+    case CommandLine::Version:
+        Print(1, QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
+        return ExitStatus::Done;
+    case CommandLine::UsageError:
+        return UsageError(line.error);
+    case CommandLine::Window:
+        return UsageError(QStringLiteral("Nothing to do on the terminal."));
+    case CommandLine::Terminal:
+        break;
+    }
+
+    const PathTarget target = TargetOfPath(line.path);
+    if (!target.ok)
+        return UsageError(target.error);
+    if (target.singleFile && !line.strFilespec.isEmpty())
+        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(line.path));
+
+    TerminalHost::Settings settings;
+    settings.interactive = ::isatty(0) && ::isatty(2);
+    settings.progress = ::isatty(2);
+    settings.yes = line.blnYes;
+    if (line.blnConfirmFiles && !settings.interactive)
+        return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
+
+    RunRequest request;
+    request.kind = line.kind;
+    request.strDirpath = target.strDirpath;
+    request.strFilespec = line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec;
+    request.blnSubdirectories = line.blnSubdirectories;
+    request.blnConfirmFiles = line.blnConfirmFiles;
+    request.intPurgeType = line.intPurgeType;
+    request.intNumberOfPasses = line.intNumberOfPasses;
+    request.intNumOverwrites = line.intNumberOfPasses * OverwritesPerPass(line.intPurgeType);
+    request.strPurgeTypeCaption = PurgeTypeLabelText(PurgeTypeCaption(line.intPurgeType), line.intNumberOfPasses,
+                                                     request.intNumOverwrites,
+                                                     Unscramble(strScrambledOverwriteNoun));
+    request.options = line.options;
+
+    CatchStopSignals();
+    TerminalHost host(settings);
+
+    // Without subfolders there must be a matching file, as in the window; a
+    // folder that cannot be read still runs, and its report says why.
+    QString countError;
+    const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError);
+    if (numFiles < 0)
+        host.Message(QStringLiteral("quillon: ") + request.strDirpath + QStringLiteral(": ") + countError);
+    if (numFiles == 0 && !request.blnSubdirectories) {
+        host.Message(IsMultipleFiles(request.strFilespec)
+                         ? QStringLiteral("There are no files in ") + request.strDirpath + QStringLiteral(" matching ")
+                               + request.strFilespec + QLatin1Char('.')
+                         : QStringLiteral("File ") + request.strFilespec + QStringLiteral(" not found."));
+        return ExitStatus::FilesLeft;
+    }
+
+    if (request.kind == RunKind::Purge && !line.blnYes) {
+        const QString question = ComposePurgeConfirmation(request.strDirpath, request.strFilespec,
+                                                          request.blnSubdirectories,
+                                                          IsMultipleFiles(request.strFilespec), numFiles);
+        if (!settings.interactive) {
+            host.Message(question);
+            host.Message(QStringLiteral("No files purged: there is no terminal to answer this question. "
+                                        "Give --yes to purge without it."));
+            return ExitStatus::Usage;
+        }
+        const bool several = request.blnSubdirectories || numFiles > 1;
+        const std::optional<QString> answer =
+            host.Ask(question + QLatin1Char('\n') + ChosenOptions(request)
+                     + QStringLiteral("Type yes to purge %1, anything else cancels: ")
+                           .arg(several ? QStringLiteral("these files") : QStringLiteral("this file")));
+        if (answer != QStringLiteral("yes")) {
+            host.Message(QStringLiteral("No files purged."));
+            return ExitStatus::Cancelled;
+        }
+    }
+
+    RunResult result;
+    {
+        Run run(request, host);
+        run.ProcessFiles();
+        result = run.Result();
+    }
+    if (host.OutputFailed())
+        host.Message(QStringLiteral("quillon: the report could not be written; the run was stopped."));
+    return StatusOf(request, result, host.OutputFailed());
+}

@@ -1,0 +1,21 @@
+// A file or folder named on the command line (or handed over by a file
+// manager) as the target of a run: the folder to start in and the file
+// specification, as "Single file" and "Specify folder" would set them. One
+// file gives its folder and its own name; one folder gives that folder with
+// "*.*". Anything that could make the target reach further than the path
+// says is refused with the reason: a link to a file, a name holding '*' or
+// '?' (the file specification would take it as a pattern matching other
+// files too), a device, FIFO or socket.
+#pragma once
+
+#include <QString>
+
+struct PathTarget {
+    bool ok = false;
+    bool singleFile = false;
+    QString strDirpath;     // absolute, ending with "/"
+    QString strFilespec;    // the file's name, or "*.*" for a folder
+    QString error;          // why the path cannot be a target (ok false)
+};
+
+PathTarget TargetOfPath(const QString &path);
