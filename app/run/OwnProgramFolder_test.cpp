@@ -33,8 +33,8 @@ int PurgeOwnFolder(int argc, char **argv)
     PurgeOptions options;
     frmReport report(setup);
     report.show();
-    report.ProcessFiles(RequestFromSetup(RunKind::Purge, setup, QCoreApplication::applicationDirPath() + QLatin1Char('/'),
-                                         QStringLiteral("*.*"), options));
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    report.ProcessFiles(RequestFromSetup(RunKind::Purge, setup, folder, QStringLiteral("*.*"), options));
     std::fputs(qPrintable(report.ReportText()), stdout);
     return failures == 0 ? 0 : 1;
 }

@@ -136,7 +136,8 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &nam
             fileOps.SetValueForPurgeFilesWithExtension(extension, -1);
         } else {
             // Nobody decided for the extension: the next such file is asked about again.
-            outcome = QStringLiteral(": \"") + extension + QStringLiteral("\" files are not purged (question not asked).");
+            outcome = QStringLiteral(": \"") + extension
+                + QStringLiteral("\" files are not purged (question not asked).");
         }
     }
 
