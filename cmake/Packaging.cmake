@@ -16,6 +16,14 @@ if(TARGET quillon_run)
     QUILLON_ENGINE_DIR_FROM_BINDIR="${QUILLON_ENGINE_DIR_FROM_BINDIR}")
 endif()
 
+# The shipped binaries resolve every symbol at start and keep their
+# relocations read-only afterwards, as Debian's hardening asks.
+foreach(shipped quillon quillon-scrambler purgelib)
+  if(TARGET ${shipped})
+    target_link_options(${shipped} PRIVATE LINKER:-z,relro LINKER:-z,now)
+  endif()
+endforeach()
+
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
 
 set(CPACK_GENERATOR DEB)

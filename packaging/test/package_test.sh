@@ -31,7 +31,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
 
-if ! "$cpack" -G DEB --config "$cpack_config" -B "$work/out" >"$work/cpack.log" 2>&1; then
+# cpack normally first runs the build's preinstall step, which walks every
+# target of the build to bring it up to date; this test runs after the build,
+# so it names a generator without that step and packages what the build holds.
+if ! "$cpack" -G DEB --config "$cpack_config" -B "$work/out" -D CPACK_CMAKE_GENERATOR=Ninja \
+    >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
     fail "cpack could not build the packages"
 fi
@@ -59,7 +63,7 @@ for file in \
 done
 desktop=("$root"/usr/share/applications/*.desktop)
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
-pc=("$root"/usr/lib/*/pkgconfig/purgelib.pc "$root"/usr/lib/pkgconfig/purgelib.pc)
+mapfile -t pc < <(find "$root/usr/lib" -name purgelib.pc)
 [ ${#desktop[@]} -eq 1 ] && [ ${#metainfo[@]} -eq 1 ] && [ ${#pc[@]} -eq 1 ] \
     || fail "expected one desktop entry, one metainfo file and one purgelib.pc"
 grep -qx 'Exec=quillon %F' "${desktop[0]}" || fail "the desktop entry does not start quillon %F"
@@ -96,6 +100,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$(dirname "${BASH_SOURCE[0]}")/sta
     "$root/usr/bin/quillon" "$work/ld" >"$work/window.log" 2>&1 || { cat "$work/window.log" >&2; fail "the unpacked quillon did not show its main window"; }
 cat "$work/window.log"
 private_folder=$(realpath "$root/usr/$engine_libdir")
-grep -h "search path=" "$work"/ld.* | grep "RUNPATH from file" | grep -q "$private_folder" \
-    || fail "the loader did not search $private_folder through quillon's RUNPATH"
+runpath_reaches=""
+while IFS= read -r folder; do
+    [ "$(realpath -m "$folder")" = "$private_folder" ] && runpath_reaches=yes
+done < <(grep -h "RUNPATH from file" "$work"/ld.* | sed 's/.*search path=//; s/[[:space:]]*(RUNPATH.*//' | tr ':' '\n')
+[ -n "$runpath_reaches" ] || fail "the loader did not search $private_folder through quillon's RUNPATH"
 echo "quillon's RUNPATH reaches ${private_folder#"$root"}"
