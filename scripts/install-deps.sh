@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  xdg-utils
   e2fsprogs xfsprogs btrfs-progs util-linux
   coreutils findutils
 )
