@@ -60,6 +60,7 @@ frmSpecifyDirectory::frmSpecifyDirectory(QWidget *parent)
     Dir->setUniformRowHeights(true);
     Dir->installEventFilter(this);
     connect(Dir, &QTreeView::doubleClicked, this, &frmSpecifyDirectory::Dir_DoubleClicked);
+    connect(m_model->Folders(), &QFileSystemModel::directoryLoaded, this, &frmSpecifyDirectory::Folders_Loaded);
 
     lblDirPath = new QLabel(this);
     lblDirPath->setObjectName(QStringLiteral("lblDirPath"));
@@ -138,7 +139,23 @@ void frmSpecifyDirectory::OpenFolder(const QString &path)
         Dir->expand(up);
     Dir->expand(index);
     Dir->setCurrentIndex(index);
-    Dir->scrollTo(index);
+    ScrollToOpenFolder();
+}
+
+void frmSpecifyDirectory::ScrollToOpenFolder()
+{
+    const QModelIndex index = m_model->IndexOf(m_dirPath);
+    if (index.isValid())
+        Dir->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void frmSpecifyDirectory::Folders_Loaded(const QString &path)
+{
+    // The folders above the open one are read in the background; each that
+    // arrives moves the open folder, so the view follows it.
+    const bool above = path == QLatin1String("/") ? m_dirPath != path : m_dirPath.startsWith(path + QLatin1Char('/'));
+    if (above)
+        ScrollToOpenFolder();
 }
 
 void frmSpecifyDirectory::Drive_Activated(int index)
@@ -176,6 +193,7 @@ bool frmSpecifyDirectory::eventFilter(QObject *watched, QEvent *event)
 void frmSpecifyDirectory::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    ScrollToOpenFolder();
     cmdCancel->setFocus();
 }
 

@@ -55,6 +55,8 @@ private:
     void ShowVolume(const QString &drive);
     void Drive_Activated(int index);
     void Dir_DoubleClicked(const QModelIndex &index);
+    void ScrollToOpenFolder();
+    void Folders_Loaded(const QString &path);
     void cmdAccept_Click();
     void cmdCancel_Click();
 
