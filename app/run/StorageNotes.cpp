@@ -37,15 +37,17 @@ QStringList StorageNotes::LinesBefore(const QString &folder, const QString &name
         if (std::optional<QList<MountEntry>> table = ReadMountTable(nullptr, facts_.procRoot))
             table_ = *table;
     }
+    // A walk meets the files of one folder one after another.
     if (folder != folder_ || !folderWhere_) {
         folder_ = folder;
         folderWhere_ = NearestExistingPath(folder);
+        const MountEntry *found =
+            folderWhere_ ? MountHolding(table_, folderWhere_->canonicalPath, folderWhere_->device) : nullptr;
+        folderVolume_ = found ? found - table_.constData() : -1;
     }
-    if (!folderWhere_)
+    if (folderVolume_ < 0)
         return {};
-    const MountEntry *volume = MountHolding(table_, folderWhere_->canonicalPath, folderWhere_->device);
-    if (!volume)
-        return {};
+    const MountEntry *volume = &table_.at(folderVolume_);
 
     const QString key = QStringLiteral("%1:%2 %3").arg(volume->major).arg(volume->minor).arg(volume->mountPoint);
     auto known = volumes_.find(key);

@@ -33,6 +33,7 @@ private:
     QList<MountEntry> table_;
     QString folder_;                          // the folder last asked about
     std::optional<ExistingPath> folderWhere_;
+    qsizetype folderVolume_ = -1;             // its volume's index in table_
     QHash<QString, VolumeStorage> volumes_;   // by mount point and device
     QSet<QString> told_;                      // volume key and reason
 };
