@@ -6,6 +6,7 @@
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
 #include "run/PurgeEngine.h"
+#include "run/StorageNotes.h"
 #include "run/frmPurgeConfirmation.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
@@ -141,12 +142,18 @@ private slots:
             ScriptedUser::click(d, "cmdDoPurge");
         });
 
+        // The program tells what the storage of this machine keeps (an SSD, a
+        // tmpfs with swap), before the file's line.
+        QString notes;
+        for (const QString &line : StorageNotes().LinesBefore(folder, "a.txt"))
+            notes += line + "\r\n";
+
         QTest::mouseClick(w->cmdProcessFiles[1], Qt::LeftButton);
 
         frmReport *report = ReportWindowOf(*w);
         QVERIFY(report);
         QCOMPARE(report->windowTitle(), QString("Purge files a.txt"));
-        QVERIFY(report->ReportText().startsWith(folder + "\r\na.txt (6 bytes) purged.\r\n\r\n"));
+        QVERIFY(report->ReportText().startsWith(folder + "\r\n" + notes + "a.txt (6 bytes) purged.\r\n\r\n"));
         QVERIFY(!QFile::exists(folder + "a.txt"));
         QVERIFY(QFile::exists(folder + "b.doc"));
         // The same purge cannot be started again by a second click.

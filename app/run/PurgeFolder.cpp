@@ -146,6 +146,8 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
         return checkPauseStop();
 
     ++intFileCount;
+    if (WriteStorageNotes(folder, name) == WalkGoesOn::No)
+        return WalkGoesOn::No;
     if (!append(name, false))
         return WalkGoesOn::No;
 

@@ -4,6 +4,8 @@
 // without a main window and the run library never includes the main window.
 #pragma once
 
+#include "platform/StorageAssessment.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -24,4 +26,8 @@ public:
 
     // Lets pending input through, only when there is some (Do_Events).
     virtual void DoEvents() = 0;
+
+    // Where a purge reads what it tells of the storage under its files: the
+    // running system, unless a host stands in facts of its own.
+    virtual StorageFacts Storage() const { return StorageFacts(); }
 };

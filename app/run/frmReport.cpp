@@ -145,6 +145,7 @@ void frmReport::ProcessFiles()
 
     if (blnPurgeFiles) {
         frmFileOps::Instance().SetSensitiveFileExtensions();
+        storageNotes_ = StorageNotes(setup_.Storage());
         PurgeFolder(strNextDirPath, strCurrentFileSpec, options_->blnPurgeSlack);
     } else {
         ListFolder(strNextDirPath, strCurrentFileSpec, FolderLink::Follow);

@@ -16,6 +16,7 @@
 #include "run/PurgeOptions.h"
 #include "run/ReportRunControls.h"
 #include "run/ReportBuffer.h"
+#include "run/StorageNotes.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -99,6 +100,7 @@ private:
     WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
                                  bool purgeSlack);
     WalkGoesOn EndRunAtFile();
+    WalkGoesOn WriteStorageNotes(const QString &folder, const QString &name);
     bool ConfirmPurgeOf(const QString &path);
     BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown);
     void ShowFileProgress(qint64 done, qint64 total);
@@ -147,6 +149,7 @@ private:
     QTimer *Clock;
 
     ReportBuffer report_;
+    StorageNotes storageNotes_{StorageFacts::None()};   // the purge's, made afresh for each run
     QLocale locale_;
     QString strStartDirPath_;
     bool running_ = false;
