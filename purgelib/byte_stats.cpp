@@ -23,19 +23,19 @@ int32_t compare_open_files(int first, int second)
     for (;;) {
         ssize_t n1 = robust_read_full(first, block_buffer, block_size);
         if (n1 < 0)
-            return -21;
+            return QN_COMPARE_FIRST_READ_FAILED;
         ssize_t n2 = robust_read_full(second, second_block_buffer, block_size);
         if (n2 < 0)
-            return -22;
+            return QN_COMPARE_SECOND_READ_FAILED;
         if (offset == 0) {
             if (n1 == 0 && n2 == 0)
-                return -1;
+                return QN_COMPARE_IDENTICAL;
             if (n1 == 0)
-                return -31;
+                return QN_COMPARE_FIRST_EMPTY;
             if (n2 == 0)
-                return -32;
+                return QN_COMPARE_SECOND_EMPTY;
         } else if (n1 == 0 && n2 == 0) {
-            return -1;
+            return QN_COMPARE_IDENTICAL;
         }
         ssize_t common = std::min(n1, n2);
         auto mismatch = std::mismatch(block_buffer, block_buffer + common, second_block_buffer);
@@ -53,11 +53,11 @@ extern "C" int32_t compare_files(const char *first_path, const char *second_path
 {
     int first = first_path ? robust_open(first_path, O_RDONLY) : -1;
     if (first < 0)
-        return -11;
+        return QN_COMPARE_FIRST_OPEN_FAILED;
     int second = second_path ? robust_open(second_path, O_RDONLY) : -1;
     if (second < 0) {
         close_fd(first);
-        return -12;
+        return QN_COMPARE_SECOND_OPEN_FAILED;
     }
     int32_t result = compare_open_files(first, second);
     close_fd(first);
@@ -70,13 +70,13 @@ extern "C" int32_t selected_byte_frequencies(const char *path, int32_t *value1, 
 {
     int fd = path ? robust_open(path, O_RDONLY) : -1;
     if (fd < 0)
-        return -1;
+        return QN_FREQUENCY_OPEN_FAILED;
     std::fill(std::begin(byte_counts), std::end(byte_counts), 0);
     for (;;) {
         ssize_t n = robust_read_full(fd, block_buffer, block_size);
         if (n < 0) {
             close_fd(fd);
-            return -2;
+            return QN_FREQUENCY_READ_FAILED;
         }
         if (n == 0)
             break;
@@ -90,13 +90,13 @@ extern "C" int32_t selected_byte_frequencies(const char *path, int32_t *value1, 
             continue;
         *value = (*value >= 0 && *value <= 255) ? saturate32(byte_counts[*value]) : 0;
     }
-    return 0;
+    return QN_FREQUENCY_OK;
 }
 
 extern "C" int32_t num_different_bytes(const unsigned char *data, int32_t length)
 {
     if (length == 0)
-        return -1;
+        return QN_DISTINCT_EMPTY;
     if (length < 0 || data == nullptr)
         return 0;
     std::fill(std::begin(byte_counts), std::end(byte_counts), 0);

@@ -13,10 +13,6 @@ namespace purgelib {
 
 namespace {
 
-constexpr int32_t result_open_failed = -2;
-constexpr int32_t result_write_failed = -3;
-constexpr int32_t result_flush_failed = -7;
-
 // O_NOFOLLOW keeps a link planted in a purged folder from steering the
 // overwrite to a file elsewhere; O_NONBLOCK keeps a FIFO from hanging the
 // open before fstat can refuse it.
@@ -66,7 +62,7 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
     int64_t file_length = 0;
     int fd = open_regular_for_writing(path, &file_length);
     if (fd < 0)
-        return result_open_failed;
+        return QN_PURGE_OPEN_FAILED;
 
     bool random = fill > 255;
     if (random)
@@ -86,11 +82,11 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
             block_gen_fill(block_buffer, block_size);
         if (!robust_pwrite_all(fd, block_buffer, block, offset)) {
             close_fd(fd);
-            return result_write_failed;
+            return QN_PURGE_WRITE_FAILED;
         }
         if (robust_fdatasync(fd) != 0) {
             close_fd(fd);
-            return result_flush_failed;
+            return QN_PURGE_FLUSH_FAILED;
         }
         offset += static_cast<int64_t>(block);
         remaining -= static_cast<int64_t>(block);

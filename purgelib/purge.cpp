@@ -12,12 +12,6 @@ namespace purgelib {
 
 namespace {
 
-constexpr int32_t result_empty_path = -1;
-constexpr int32_t result_bad_type = -8;
-constexpr int32_t result_delete_not_found = -4;
-constexpr int32_t result_delete_denied = -5;
-constexpr int32_t result_delete_other = -6;
-
 // Stands for a random pass in a pass sequence; real fills are 0..32767.
 constexpr int32_t random_fill = -1;
 
@@ -75,14 +69,14 @@ int32_t delete_file(const char *path)
     switch (errno) {
     case ENOENT:
     case ENOTDIR:
-        return result_delete_not_found;
+        return QN_PURGE_DELETE_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EBUSY:
     case EROFS:
-        return result_delete_denied;
+        return QN_PURGE_DELETE_DENIED;
     default:
-        return result_delete_other;
+        return QN_PURGE_DELETE_FAILED;
     }
 }
 
@@ -96,9 +90,9 @@ extern "C" int32_t qn_purge_file_progress(const char *path, int32_t purge_type,
                                           qn_progress_fn progress, void *context)
 {
     if (empty_path(path))
-        return result_empty_path;
+        return QN_PURGE_EMPTY_PATH;
     if (purge_type < 0 || purge_type > 2)
-        return result_bad_type;
+        return QN_PURGE_BAD_TYPE;
 
     seed_source source = clock_seeded_source(path);
     const pass_sequence &sequence = purge_types[purge_type];
@@ -107,7 +101,7 @@ extern "C" int32_t qn_purge_file_progress(const char *path, int32_t purge_type,
     tracker.context = context;
     tracker.passes_left = repetitions > 0 ? int64_t{repetitions} * sequence.length : 0;
 
-    int32_t result = 0;
+    int32_t result = QN_PURGE_OK;
     for (int32_t rep = 0; rep < repetitions && result == 0; ++rep) {
         for (int32_t i = 0; i < sequence.length; ++i) {
             int32_t fill = sequence.fills[i];
@@ -141,9 +135,9 @@ extern "C" int32_t purge_file(const char *path, int32_t pass_code, int32_t purge
                               int32_t cluster_size)
 {
     if (empty_path(path))
-        return result_empty_path;
+        return QN_PURGE_EMPTY_PATH;
 
-    int32_t result = 0;
+    int32_t result = QN_PURGE_OK;
     uint32_t code = static_cast<uint32_t>(pass_code);
     if (code != 0) {
         seed_source source = clock_seeded_source(path);
