@@ -64,11 +64,13 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
     if (fd < 0)
         return QN_PURGE_OPEN_FAILED;
 
+    // The block and the generator belong to this pass alone, so passes of
+    // calls on other threads never touch them.
+    block_buffer block;
+    block_generator generator(static_cast<uint32_t>(fill));
     bool random = fill > 255;
-    if (random)
-        block_gen_seed(static_cast<uint32_t>(fill));
-    else
-        std::memset(block_buffer, fill, block_size);
+    if (!random)
+        std::memset(block.bytes, fill, block_size);
 
     int64_t remaining = pass_length(file_length, purge_slack, cluster_size);
     if (progress)
@@ -77,10 +79,10 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
 
     int64_t offset = 0;
     while (remaining > 0) {
-        size_t block = static_cast<size_t>(std::min<int64_t>(remaining, block_size));
+        size_t length = static_cast<size_t>(std::min<int64_t>(remaining, block_size));
         if (random)
-            block_gen_fill(block_buffer, block_size);
-        if (!robust_pwrite_all(fd, block_buffer, block, offset)) {
+            generator.fill(block.bytes, block_size);
+        if (!robust_pwrite_all(fd, block.bytes, length, offset)) {
             close_fd(fd);
             return QN_PURGE_WRITE_FAILED;
         }
@@ -88,10 +90,10 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
             close_fd(fd);
             return QN_PURGE_FLUSH_FAILED;
         }
-        offset += static_cast<int64_t>(block);
-        remaining -= static_cast<int64_t>(block);
+        offset += static_cast<int64_t>(length);
+        remaining -= static_cast<int64_t>(length);
         if (progress) {
-            progress->bytes_done += static_cast<int64_t>(block);
+            progress->bytes_done += static_cast<int64_t>(length);
             if (progress->callback)
                 progress->callback(progress->bytes_done, progress->bytes_total,
                                    progress->context);

@@ -4,8 +4,13 @@
  * Callers hand in zero-terminated paths in the file system's own bytes and
  * 32-bit integers, and get 32-bit result codes (or a double for the
  * randomness measures) back. Nothing allocated crosses this boundary and no
- * state a caller can see survives a call. The engine keeps its block buffers
- * in static storage, so calls must not overlap: make them from one thread.
+ * state survives a call.
+ *
+ * The engine is reentrant: every call keeps its own blocks and generator
+ * state and shares nothing mutable with other calls, so calls on different
+ * files may run on different threads at the same time, each with exactly
+ * the results, bytes and order within its file that it has alone. Calls on
+ * the same file at the same time are the caller's to avoid.
  *
  * The result codes are named below once; the exports still return plain
  * int32_t (or double), whose values the names stand for.

@@ -99,9 +99,10 @@ extern "C" double file_randomness(const char *path, int32_t min_length)
         close_fd(fd);
         return result_no_memory;
     }
+    block_buffer block;
     int64_t count = 0;
     for (;;) {
-        ssize_t n = robust_read_full(fd, block_buffer, block_size);
+        ssize_t n = robust_read_full(fd, block.bytes, block_size);
         if (n < 0) {
             close_fd(fd);
             pair_table_free(table);
@@ -109,7 +110,7 @@ extern "C" double file_randomness(const char *path, int32_t min_length)
         }
         if (n == 0)
             break;
-        pair_table_add(table, block_buffer, n);
+        pair_table_add(table, block.bytes, n);
         count += n;
     }
     close_fd(fd);

@@ -146,9 +146,12 @@ int main(int argc, char **argv)
 
     // CPU cost of the random bytes alone, for as many blocks as the file has.
     sample generator = measure([&] {
-        purgelib::block_gen_seed(12345);
+        purgelib::block_generator generator(12345);
+        purgelib::block_buffer block;
         for (int64_t done = 0; done < size; done += purgelib::block_size)
-            purgelib::block_gen_fill(purgelib::block_buffer, purgelib::block_size);
+            generator.fill(block.bytes, purgelib::block_size);
+        // The block is never read; keep the compiler from dropping the work.
+        asm volatile("" : : "r"(block.bytes) : "memory");
     });
 
     sample fl = median(floor_runs), co = median(constant_runs), ra = median(random_runs), sh = median(shred_runs);
