@@ -6,36 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace purgelib {
 
 namespace {
-
-// O_NOFOLLOW keeps a link planted in a purged folder from steering the
-// overwrite to a file elsewhere; O_NONBLOCK keeps a FIFO from hanging the
-// open before fstat can refuse it.
-int open_regular_for_writing(const char *path, int64_t *length)
-{
-    int fd = robust_open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close_fd(fd);
-        return -1;
-    }
-    // Non-blocking writes make no sense for a file we mean to finish; some
-    // network file systems honour the flag on regular files.
-    int flags = sys.fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || sys.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        close_fd(fd);
-        return -1;
-    }
-    *length = st.st_size;
-    return fd;
-}
 
 int64_t saturating_multiply(int64_t a, int64_t b)
 {
@@ -56,13 +31,14 @@ int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size)
     return tail == 0 ? file_length : file_length + cluster - tail;
 }
 
-int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t cluster_size,
+int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
                        pass_progress *progress)
 {
-    int64_t file_length = 0;
-    int fd = open_regular_for_writing(path, &file_length);
-    if (fd < 0)
-        return QN_PURGE_OPEN_FAILED;
+    // Each pass takes the length afresh: a pass with slack leaves the file
+    // longer, and later passes cover what it raised.
+    struct stat st;
+    if (sys.fstat(fd, &st) != 0)
+        return QN_PURGE_WRITE_FAILED;
 
     // The block and the generator belong to this pass alone, so passes of
     // calls on other threads never touch them.
@@ -72,7 +48,7 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
     if (!random)
         std::memset(block.bytes, fill, block_size);
 
-    int64_t remaining = pass_length(file_length, purge_slack, cluster_size);
+    int64_t remaining = pass_length(st.st_size, purge_slack, cluster_size);
     if (progress)
         progress->bytes_total =
             progress->bytes_done + saturating_multiply(remaining, progress->passes_left);
@@ -82,14 +58,10 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
         size_t length = static_cast<size_t>(std::min<int64_t>(remaining, block_size));
         if (random)
             generator.fill(block.bytes, block_size);
-        if (!robust_pwrite_all(fd, block.bytes, length, offset)) {
-            close_fd(fd);
+        if (!robust_pwrite_all(fd, block.bytes, length, offset))
             return QN_PURGE_WRITE_FAILED;
-        }
-        if (robust_fdatasync(fd) != 0) {
-            close_fd(fd);
+        if (robust_fdatasync(fd) != 0)
             return QN_PURGE_FLUSH_FAILED;
-        }
         offset += static_cast<int64_t>(length);
         remaining -= static_cast<int64_t>(length);
         if (progress) {
@@ -99,9 +71,7 @@ int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t
                                    progress->context);
         }
     }
-    // Every block is already on the disk, so close has nothing left to lose.
-    close_fd(fd);
-    return 0;
+    return QN_PURGE_OK;
 }
 
 }  // namespace purgelib
