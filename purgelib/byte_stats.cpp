@@ -3,13 +3,13 @@
 // blocks of the call's own; offsets and counts are 64-bit inside and
 // saturate at INT32_MAX where the 32-bit result cannot hold them.
 #include "buffers.h"
+#include "open_for_reading.h"
 #include "purgelib.h"
 #include "sys_calls.h"
 
 #include <algorithm>
 #include <iterator>
 #include <cstring>
-#include <fcntl.h>
 
 using namespace purgelib;
 
@@ -55,10 +55,10 @@ int32_t compare_open_files(int first, int second)
 
 extern "C" int32_t compare_files(const char *first_path, const char *second_path)
 {
-    int first = first_path ? robust_open(first_path, O_RDONLY) : -1;
+    int first = open_regular_for_reading(first_path);
     if (first < 0)
         return QN_COMPARE_FIRST_OPEN_FAILED;
-    int second = second_path ? robust_open(second_path, O_RDONLY) : -1;
+    int second = open_regular_for_reading(second_path);
     if (second < 0) {
         close_fd(first);
         return QN_COMPARE_SECOND_OPEN_FAILED;
@@ -72,7 +72,7 @@ extern "C" int32_t compare_files(const char *first_path, const char *second_path
 extern "C" int32_t selected_byte_frequencies(const char *path, int32_t *value1, int32_t *value2,
                                              int32_t *value3, int32_t *value4)
 {
-    int fd = path ? robust_open(path, O_RDONLY) : -1;
+    int fd = open_regular_for_reading(path);
     if (fd < 0)
         return QN_FREQUENCY_OPEN_FAILED;
     block_buffer block;

@@ -1,12 +1,12 @@
 #include "randomness.h"
 
 #include "buffers.h"
+#include "open_for_reading.h"
 #include "purgelib.h"
 #include "sys_calls.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 
 namespace purgelib {
 
@@ -91,7 +91,7 @@ extern "C" double randomness_measure(const unsigned char *data, int32_t length, 
 
 extern "C" double file_randomness(const char *path, int32_t min_length)
 {
-    int fd = path ? robust_open(path, O_RDONLY) : -1;
+    int fd = open_regular_for_reading(path);
     if (fd < 0)
         return result_open_failed;
     pair_table *table = pair_table_new();
