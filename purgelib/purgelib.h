@@ -101,7 +101,16 @@ enum qn_extension_result {
 /* Called after every block that has been written and forced to the disk. */
 typedef void (*qn_progress_fn)(int64_t bytes_done, int64_t bytes_total, void *context);
 
-/* purge_type: 0 random bytes, 1 four bit patterns, 2 patterns plus random. */
+/* purge_type: 0 random bytes, 1 four bit patterns, 2 patterns plus random.
+ *
+ * The file is opened once per call: the folder part of `path` is followed as
+ * given (so a file in a folder the caller holds open as descriptor N may be
+ * named "/proc/self/fd/N/name"), the last component never, and only a regular
+ * file is taken. Every pass writes through that one descriptor. When a pass
+ * fails, the file stays and the pass's code is the result; otherwise, when
+ * asked, the name is deleted through the folder it was opened in, and only
+ * while it still refers to the overwritten file. A missing file gives
+ * QN_PURGE_DELETE_NOT_FOUND when deletion was asked. */
 PURGELIB_API int32_t qn_purge_file(const char *path, int32_t purge_type, int32_t repetitions,
                                    int32_t delete_after, int32_t purge_slack, int32_t cluster_size);
 
