@@ -119,7 +119,8 @@ PURGELIB_API int32_t qn_purge_file_progress(const char *path, int32_t purge_type
                                             int32_t purge_slack, int32_t cluster_size,
                                             qn_progress_fn progress, void *context);
 
-/* Older single-code form; always deletes the file at the end. */
+/* Older single-code form; always asks for deletion, which, as above, follows
+ * only when every pass succeeded. */
 PURGELIB_API int32_t purge_file(const char *path, int32_t pass_code, int32_t purge_slack,
                                 int32_t cluster_size);
 
