@@ -3,6 +3,7 @@
 #   ./quillon.sh run    install what is missing, build, start quillon
 #   ./quillon.sh test   install what is missing, build, run every test
 #   ./quillon.sh build  install what is missing and build
+#   ./quillon.sh package  install what is missing, build, make the .deb files
 # The build lands in ./build (override with QUILLON_BUILD_DIR).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -23,13 +24,17 @@ case "${1:-}" in
     cd "$build"
     ctest --output-on-failure -j2 --timeout 900
     ;;
+  package)
+    build_all
+    cpack --config "$build/CPackConfig.cmake" -B "$build"
+    ;;
   run)
     build_all
     shift
     exec "$build/bin/quillon" "$@"
     ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|package" >&2
     exit 2
     ;;
 esac

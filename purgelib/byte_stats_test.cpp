@@ -18,7 +18,7 @@ using testing::scratch_dir;
 using testing::sys_recorder;
 
 const std::string missing = "\x01missing";  // a name no case creates
-const std::string folder = "\x01folder";     // opens, but reading fails
+const std::string folder = "\x01folder";     // not a regular file: cannot be opened
 
 bytes with_change_at(bytes data, size_t offset)
 {
@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       compare_case{"first_missing", missing, "abc", -11},
                       compare_case{"second_missing", "abc", missing, -12},
                       compare_case{"both_missing", missing, missing, -11},
-                      compare_case{"first_unreadable", folder, "abc", -21},
-                      compare_case{"second_unreadable", "abc", folder, -22}),
+                      compare_case{"first_is_a_folder", folder, "abc", -11},
+                      compare_case{"second_is_a_folder", "abc", folder, -12}),
     [](const ::testing::TestParamInfo<compare_case> &info) { return std::string(info.param.name); });
 
 TEST(SelectedByteFrequencies, CountsOnlyByteValues)
@@ -106,9 +106,18 @@ TEST(SelectedByteFrequencies, CountsAcrossBlocksAndRepeatedValues)
 TEST(SelectedByteFrequencies, FailuresLeaveTheValuesAlone)
 {
     scratch_dir dir;
+    std::string file = dir.write("f", "abc");
     int32_t v[4] = {1, 2, 3, 4};
     EXPECT_EQ(selected_byte_frequencies(dir.path("none").c_str(), &v[0], &v[1], &v[2], &v[3]), -1);
-    EXPECT_EQ(selected_byte_frequencies(dir.root().c_str(), &v[0], &v[1], &v[2], &v[3]), -2);
+    EXPECT_EQ(selected_byte_frequencies(dir.root().c_str(), &v[0], &v[1], &v[2], &v[3]), -1);
+    {
+        sys_recorder rec;  // puts the real table back afterwards
+        sys.read = [](int, void *, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        };
+        EXPECT_EQ(selected_byte_frequencies(file.c_str(), &v[0], &v[1], &v[2], &v[3]), -2);
+    }
     EXPECT_EQ(std::vector<int32_t>(v, v + 4), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 

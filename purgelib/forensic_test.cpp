@@ -40,6 +40,20 @@ struct purge_case {
     bool purged;  // false: the control, merely unlinked
 };
 
+// The program's walks name a file as /proc/self/fd/N/name of a folder they
+// hold open; that form must purge as well as a plain path.
+int32_t purge_through_held_folder(const char *path)
+{
+    std::filesystem::path file(path);
+    int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return -100;
+    std::string held = "/proc/self/fd/" + std::to_string(folder) + "/" + file.filename().string();
+    int32_t result = qn_purge_file(held.c_str(), 2, 1, 1, 0, -1);
+    ::close(folder);
+    return result;
+}
+
 const std::vector<purge_case> purge_cases = {
     {"type0_random", [](const char *p, int32_t) { return qn_purge_file(p, 0, 1, 1, 0, -1); }, true},
     {"type1_patterns", [](const char *p, int32_t) { return qn_purge_file(p, 1, 1, 1, 0, -1); }, true},
@@ -48,6 +62,7 @@ const std::vector<purge_case> purge_cases = {
     {"type1_slack_kept", [](const char *p, int32_t c) { return qn_purge_file(p, 1, 1, 0, 1, c); }, true},
     {"type2_x2_slack", [](const char *p, int32_t c) { return qn_purge_file(p, 2, 2, 1, 1, c); }, true},
     {"pass_code_150", [](const char *p, int32_t c) { return purge_file(p, 150, 1, c); }, true},
+    {"held_folder_path", [](const char *p, int32_t) { return purge_through_held_folder(p); }, true},
     {"control_unlink", [](const char *p, int32_t) { return ::unlink(p) == 0 ? 0 : -100; }, false},
 };
 

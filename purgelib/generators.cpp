@@ -2,22 +2,16 @@
 
 namespace purgelib {
 
-namespace {
-uint32_t block_gen_state;
-}
-
-void block_gen_seed(uint32_t value) { block_gen_state = value; }
-
-uint32_t block_gen_next()
+uint32_t block_generator::next()
 {
-    block_gen_state = block_gen_state * 0xE517EDu + 0x183u;
-    return block_gen_state;
+    state_ = state_ * 0xE517EDu + 0x183u;
+    return state_;
 }
 
-void block_gen_fill(unsigned char *data, uint32_t size)
+void block_generator::fill(unsigned char *data, uint32_t size)
 {
     for (uint32_t i = 0; i + 4 <= size; i += 4) {
-        uint32_t word = block_gen_next();
+        uint32_t word = next();
         data[i] = static_cast<unsigned char>(word);
         data[i + 1] = static_cast<unsigned char>(word >> 8);
         data[i + 2] = static_cast<unsigned char>(word >> 16);

@@ -9,9 +9,9 @@ namespace {
 
 TEST(BlockGenerator, StartsFromFillValueWithLowByteFirst)
 {
-    block_gen_seed(256);
+    block_generator generator(256);
     unsigned char block[16] = {};
-    block_gen_fill(block, sizeof block);
+    generator.fill(block, sizeof block);
     const std::vector<unsigned char> expected = {0x83, 0xEE, 0x17, 0xE5, 0xCA, 0x95,
                                                  0xC4, 0x98, 0x85, 0xD3, 0x25, 0x15};
     EXPECT_EQ(std::vector<unsigned char>(block, block + 12), expected);
@@ -19,11 +19,11 @@ TEST(BlockGenerator, StartsFromFillValueWithLowByteFirst)
 
 TEST(BlockGenerator, ReseedingRestartsTheSequence)
 {
-    block_gen_seed(4711);
-    uint32_t first = block_gen_next();
-    block_gen_next();
-    block_gen_seed(4711);
-    EXPECT_EQ(block_gen_next(), first);
+    block_generator generator(4711);
+    uint32_t first = generator.next();
+    generator.next();
+    generator = block_generator(4711);
+    EXPECT_EQ(generator.next(), first);
     EXPECT_EQ(first, 4711u * 15013869u + 387u);
 }
 

@@ -6,40 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace purgelib {
 
 namespace {
-
-constexpr int32_t result_open_failed = -2;
-constexpr int32_t result_write_failed = -3;
-constexpr int32_t result_flush_failed = -7;
-
-// O_NOFOLLOW keeps a link planted in a purged folder from steering the
-// overwrite to a file elsewhere; O_NONBLOCK keeps a FIFO from hanging the
-// open before fstat can refuse it.
-int open_regular_for_writing(const char *path, int64_t *length)
-{
-    int fd = robust_open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close_fd(fd);
-        return -1;
-    }
-    // Non-blocking writes make no sense for a file we mean to finish; some
-    // network file systems honour the flag on regular files.
-    int flags = sys.fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || sys.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        close_fd(fd);
-        return -1;
-    }
-    *length = st.st_size;
-    return fd;
-}
 
 int64_t saturating_multiply(int64_t a, int64_t b)
 {
@@ -60,50 +31,47 @@ int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size)
     return tail == 0 ? file_length : file_length + cluster - tail;
 }
 
-int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t cluster_size,
+int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
                        pass_progress *progress)
 {
-    int64_t file_length = 0;
-    int fd = open_regular_for_writing(path, &file_length);
-    if (fd < 0)
-        return result_open_failed;
+    // Each pass takes the length afresh: a pass with slack leaves the file
+    // longer, and later passes cover what it raised.
+    struct stat st;
+    if (sys.fstat(fd, &st) != 0)
+        return QN_PURGE_WRITE_FAILED;
 
+    // The block and the generator belong to this pass alone, so passes of
+    // calls on other threads never touch them.
+    block_buffer block;
+    block_generator generator(static_cast<uint32_t>(fill));
     bool random = fill > 255;
-    if (random)
-        block_gen_seed(static_cast<uint32_t>(fill));
-    else
-        std::memset(block_buffer, fill, block_size);
+    if (!random)
+        std::memset(block.bytes, fill, block_size);
 
-    int64_t remaining = pass_length(file_length, purge_slack, cluster_size);
+    int64_t remaining = pass_length(st.st_size, purge_slack, cluster_size);
     if (progress)
         progress->bytes_total =
             progress->bytes_done + saturating_multiply(remaining, progress->passes_left);
 
     int64_t offset = 0;
     while (remaining > 0) {
-        size_t block = static_cast<size_t>(std::min<int64_t>(remaining, block_size));
+        size_t length = static_cast<size_t>(std::min<int64_t>(remaining, block_size));
         if (random)
-            block_gen_fill(block_buffer, block_size);
-        if (!robust_pwrite_all(fd, block_buffer, block, offset)) {
-            close_fd(fd);
-            return result_write_failed;
-        }
-        if (robust_fdatasync(fd) != 0) {
-            close_fd(fd);
-            return result_flush_failed;
-        }
-        offset += static_cast<int64_t>(block);
-        remaining -= static_cast<int64_t>(block);
+            generator.fill(block.bytes, block_size);
+        if (!robust_pwrite_all(fd, block.bytes, length, offset))
+            return QN_PURGE_WRITE_FAILED;
+        if (robust_fdatasync(fd) != 0)
+            return QN_PURGE_FLUSH_FAILED;
+        offset += static_cast<int64_t>(length);
+        remaining -= static_cast<int64_t>(length);
         if (progress) {
-            progress->bytes_done += static_cast<int64_t>(block);
+            progress->bytes_done += static_cast<int64_t>(length);
             if (progress->callback)
                 progress->callback(progress->bytes_done, progress->bytes_total,
                                    progress->context);
         }
     }
-    // Every block is already on the disk, so close has nothing left to lose.
-    close_fd(fd);
-    return 0;
+    return QN_PURGE_OK;
 }
 
 }  // namespace purgelib

@@ -1,8 +1,8 @@
-// One overwrite pass: open the file once, rewrite it from its first byte in
-// 16384-byte blocks of one fill (a constant byte, or block generator output
-// seeded with the fill value), force every block to the disk before the
-// next, close. Only regular files are touched, and never through a symbolic
-// link at the last path component.
+// One overwrite pass over a file the purge call holds open: rewrite it from
+// its first byte in 16384-byte blocks of one fill (a constant byte, or block
+// generator output seeded with the fill value), forcing every block to the
+// disk before the next. The pass neither opens nor closes the file; every
+// pass of a call writes through the same descriptor.
 #ifndef PURGELIB_OVERWRITE_PASS_H
 #define PURGELIB_OVERWRITE_PASS_H
 
@@ -30,9 +30,9 @@ constexpr int32_t max_cluster_size = 32768;
 // cluster when slack is purged.
 int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size);
 
-// Returns 0, -2 (cannot open, or not a regular file), -3 (write failed) or
-// -7 (flush failed). `progress` may be null.
-int32_t overwrite_pass(const char *path, int32_t fill, bool purge_slack, int32_t cluster_size,
+// Returns 0, -3 (a write failed, or the file's length could not be had) or
+// -7 (a flush failed). `progress` may be null.
+int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
                        pass_progress *progress);
 
 }  // namespace purgelib

@@ -1,4 +1,5 @@
 #include "overwrite_pass.h"
+#include "purge_target.h"
 
 #include "reference_streams.h"
 #include "scratch_dir.h"
@@ -22,6 +23,19 @@ using testing::scratch_dir;
 using testing::sys_event;
 using testing::sys_recorder;
 
+// One pass through the engine's own opening of the file, as a purge call
+// makes it.
+int32_t one_pass(const std::string &path, int32_t fill, bool slack, int32_t cluster,
+                 pass_progress *progress = nullptr)
+{
+    purge_target target;
+    if (open_target(path.c_str(), target_use::overwrite, &target) != target_open::opened)
+        return QN_PURGE_OPEN_FAILED;
+    int32_t result = overwrite_pass(target.fd, fill, slack, cluster, progress);
+    close_target(&target);
+    return result;
+}
+
 struct length_case {
     const char *name;
     int64_t length;
@@ -42,7 +56,7 @@ TEST_P(PassLengths, WritesFlushedBlocksFromTheFirstByte)
     std::string file = dir.write("f", testing::pattern(static_cast<size_t>(c.length)));
     sys_recorder rec;
 
-    ASSERT_EQ(overwrite_pass(file.c_str(), 0x55, c.slack, c.cluster, nullptr), 0);
+    ASSERT_EQ(one_pass(file, 0x55, c.slack, c.cluster), 0);
 
     auto passes = rec.passes();
     ASSERT_EQ(passes.size(), 1u);
@@ -76,8 +90,11 @@ TEST(OverwritePass, RandomPassWritesTheGeneratorStreamAndRestartsItEachPass)
     std::string file = dir.write("f", testing::pattern(40000));
     sys_recorder rec;
 
-    ASSERT_EQ(overwrite_pass(file.c_str(), 256, false, -1, nullptr), 0);
-    ASSERT_EQ(overwrite_pass(file.c_str(), 256, false, -1, nullptr), 0);
+    purge_target target;
+    ASSERT_EQ(open_target(file.c_str(), target_use::overwrite, &target), target_open::opened);
+    EXPECT_EQ(overwrite_pass(target.fd, 256, false, -1, nullptr), 0);
+    EXPECT_EQ(overwrite_pass(target.fd, 256, false, -1, nullptr), 0);
+    close_target(&target);
 
     bytes expected = testing::random_pass_bytes(256, 40000);
     auto passes = rec.passes();
@@ -89,8 +106,9 @@ TEST(OverwritePass, RandomPassWritesTheGeneratorStreamAndRestartsItEachPass)
     EXPECT_EQ(dir.read("f"), expected);
 }
 
-// Anything but a regular file reached without a link is refused before a
-// byte is written, and quickly: a FIFO without a reader must not hang.
+// Anything but a regular file reached without a link is refused before it
+// is even opened for writing, and quickly: a FIFO without a reader must not
+// hang.
 struct special_case {
     const char *name;
     std::function<std::string(scratch_dir &)> make;
@@ -108,7 +126,8 @@ TEST_P(RefusedTargets, GiveOpenFailureWithoutWriting)
     std::string path = GetParam().make(dir);
     sys_recorder rec;
 
-    EXPECT_EQ(overwrite_pass(path.c_str(), 0xAA, true, 4096, nullptr), -2);
+    EXPECT_EQ(one_pass(path, 0xAA, true, 4096), -2);
+    EXPECT_EQ(rec.opens_for_writing(), 0);
     EXPECT_EQ(rec.count(call::write), 0);
     EXPECT_TRUE(rec.all_closed());
     EXPECT_EQ(dir.read("target"), target_content);
@@ -145,7 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         special_case{"folder", [](scratch_dir &d) { return d.root().string(); }},
         special_case{"character_device", [](scratch_dir &) { return std::string("/dev/null"); }},
-        special_case{"missing_file", [](scratch_dir &d) { return d.path("none"); }}),
+        special_case{"missing_file", [](scratch_dir &d) { return d.path("none"); }},
+        special_case{"missing_folder", [](scratch_dir &d) { return d.path("none/target"); }},
+        special_case{"below_a_file", [](scratch_dir &d) { return d.path("target") + "/target"; }},
+        special_case{"ending_in_a_slash", [](scratch_dir &d) { return d.path("target") + "/"; }},
+        special_case{"folder_by_its_dot", [](scratch_dir &d) { return d.path("."); }}),
     [](const ::testing::TestParamInfo<special_case> &info) { return std::string(info.param.name); });
 
 struct failure_case {
@@ -169,7 +192,7 @@ TEST_P(PassFailures, StopAtTheFailingBlockAndClose)
     int calls = 0;
     rec.fail = [&](const sys_event &e) { return e.kind == c.failing && ++calls == c.block ? EIO : 0; };
 
-    EXPECT_EQ(overwrite_pass(file.c_str(), 0xAA, false, -1, nullptr), c.result);
+    EXPECT_EQ(one_pass(file, 0xAA, false, -1), c.result);
     auto passes = rec.passes();
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].block_sizes, c.blocks_done);
@@ -193,7 +216,7 @@ TEST(OverwritePass, ContinuesPartialWritesAndRetriesInterruptedCalls)
     rec.write_chunk = 1000;
     rec.interrupt_first_attempt = true;
 
-    ASSERT_EQ(overwrite_pass(file.c_str(), 300, false, -1, nullptr), 0);
+    ASSERT_EQ(one_pass(file, 300, false, -1), 0);
 
     auto passes = rec.passes();
     ASSERT_EQ(passes.size(), 1u);
@@ -217,7 +240,7 @@ TEST(OverwritePass, ReachesTheLastByteOfFilesBeyondTwoGigabytes)
     pass_progress progress;
     progress.passes_left = 1;
 
-    ASSERT_EQ(overwrite_pass(file.c_str(), 0xAA, true, 4096, &progress), 0);
+    ASSERT_EQ(one_pass(file, 0xAA, true, 4096, &progress), 0);
 
     auto passes = rec.passes();
     ASSERT_EQ(passes.size(), 1u);

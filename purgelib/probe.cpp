@@ -15,30 +15,30 @@ using namespace purgelib;
 extern "C" int32_t new_file_creatable(const char *path)
 {
     if (path == nullptr)
-        return -1;
+        return QN_PROBE_FAILED;
     int fd = robust_open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
-        return errno == EEXIST ? 0 : -1;
+        return errno == EEXIST ? QN_PROBE_EXISTS : QN_PROBE_FAILED;
     close_fd(fd);
     // A probe file that cannot be removed stays behind; the name was still
     // creatable, which is what the caller asked.
     sys.unlink(path);
-    return 1;
+    return QN_PROBE_CREATABLE;
 }
 
 extern "C" int32_t new_filepath_extension(const char *path)
 {
     if (path == nullptr || path[0] == '\0')
-        return 0;
+        return QN_EXTENSION_NONE;
     size_t length = std::strlen(path);
     size_t room = length + 16 + 1;
     char *candidate = static_cast<char *>(std::malloc(room));
     if (candidate == nullptr)
-        return 0;
-    int32_t found = 0;
-    for (int32_t k = 1; k <= 999 && found == 0; ++k) {
+        return QN_EXTENSION_NONE;
+    int32_t found = QN_EXTENSION_NONE;
+    for (int32_t k = 1; k <= 999 && found == QN_EXTENSION_NONE; ++k) {
         std::snprintf(candidate, room, "%s%d", path, k);
-        if (new_file_creatable(candidate) == 1)
+        if (new_file_creatable(candidate) == QN_PROBE_CREATABLE)
             found = k;
     }
     std::free(candidate);

@@ -1,22 +1,19 @@
-#include "purge.h"
-
+// The purge calls: open the file once, run a purge type's pass sequence (or
+// the older single pass code) over it, and delete it only when every pass
+// succeeded. A file that could not be fully overwritten is never deleted:
+// the caller learns why, and the file is still there to try again. Each call
+// seeds its own seed source from the clock and the path length.
 #include "generators.h"
 #include "overwrite_pass.h"
+#include "purge_target.h"
 #include "purgelib.h"
 #include "sys_calls.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace purgelib {
 
 namespace {
-
-constexpr int32_t result_empty_path = -1;
-constexpr int32_t result_bad_type = -8;
-constexpr int32_t result_delete_not_found = -4;
-constexpr int32_t result_delete_denied = -5;
-constexpr int32_t result_delete_other = -6;
 
 // Stands for a random pass in a pass sequence; real fills are 0..32767.
 constexpr int32_t random_fill = -1;
@@ -66,25 +63,25 @@ int32_t draw_single_fill(seed_source &source)
     return fill;
 }
 
-}  // namespace
-
-int32_t delete_file(const char *path)
+// A missing file keeps the old answer when deletion was asked (the deletion
+// would not have found it either); anything else that cannot be opened is
+// left exactly as it is.
+int32_t open_failure(target_open outcome, bool delete_after)
 {
-    if (sys.unlink(path) == 0)
-        return 0;
-    switch (errno) {
-    case ENOENT:
-    case ENOTDIR:
-        return result_delete_not_found;
-    case EACCES:
-    case EPERM:
-    case EBUSY:
-    case EROFS:
-        return result_delete_denied;
-    default:
-        return result_delete_other;
-    }
+    return outcome == target_open::missing && delete_after ? QN_PURGE_DELETE_NOT_FOUND
+                                                           : QN_PURGE_OPEN_FAILED;
 }
+
+int32_t finish(purge_target *target, int32_t passes_result, bool delete_after)
+{
+    int32_t result = passes_result;
+    if (result == QN_PURGE_OK && delete_after)
+        result = delete_target(*target);
+    close_target(target);
+    return result;
+}
+
+}  // namespace
 
 }  // namespace purgelib
 
@@ -96,38 +93,37 @@ extern "C" int32_t qn_purge_file_progress(const char *path, int32_t purge_type,
                                           qn_progress_fn progress, void *context)
 {
     if (empty_path(path))
-        return result_empty_path;
+        return QN_PURGE_EMPTY_PATH;
     if (purge_type < 0 || purge_type > 2)
-        return result_bad_type;
+        return QN_PURGE_BAD_TYPE;
+    bool deleting = delete_after != 0;
+    if (repetitions <= 0 && !deleting)
+        return QN_PURGE_OK;
 
     seed_source source = clock_seeded_source(path);
+    purge_target target;
+    target_open opened =
+        open_target(path, repetitions > 0 ? target_use::overwrite : target_use::delete_only, &target);
+    if (opened != target_open::opened)
+        return open_failure(opened, deleting);
+
     const pass_sequence &sequence = purge_types[purge_type];
     pass_progress tracker;
     tracker.callback = progress;
     tracker.context = context;
     tracker.passes_left = repetitions > 0 ? int64_t{repetitions} * sequence.length : 0;
 
-    int32_t result = 0;
-    for (int32_t rep = 0; rep < repetitions && result == 0; ++rep) {
-        for (int32_t i = 0; i < sequence.length; ++i) {
+    int32_t result = QN_PURGE_OK;
+    for (int32_t rep = 0; rep < repetitions && result == QN_PURGE_OK; ++rep) {
+        for (int32_t i = 0; i < sequence.length && result == QN_PURGE_OK; ++i) {
             int32_t fill = sequence.fills[i];
             if (fill == random_fill)
                 fill = draw_grouped_fill(source);
-            result = overwrite_pass(path, fill, purge_slack != 0, cluster_size, &tracker);
+            result = overwrite_pass(target.fd, fill, purge_slack != 0, cluster_size, &tracker);
             --tracker.passes_left;
-            if (result != 0)
-                break;
         }
     }
-
-    // A file that could not be overwritten is still deleted when asked:
-    // the caller wanted it gone either way.
-    if (delete_after != 0) {
-        int32_t deleted = delete_file(path);
-        if (deleted != 0)
-            result = deleted;
-    }
-    return result;
+    return finish(&target, result, deleting);
 }
 
 extern "C" int32_t qn_purge_file(const char *path, int32_t purge_type, int32_t repetitions,
@@ -141,30 +137,31 @@ extern "C" int32_t purge_file(const char *path, int32_t pass_code, int32_t purge
                               int32_t cluster_size)
 {
     if (empty_path(path))
-        return result_empty_path;
+        return QN_PURGE_EMPTY_PATH;
 
-    int32_t result = 0;
     uint32_t code = static_cast<uint32_t>(pass_code);
+    purge_target target;
+    target_open opened =
+        open_target(path, code != 0 ? target_use::overwrite : target_use::delete_only, &target);
+    if (opened != target_open::opened)
+        return open_failure(opened, true);
+
+    int32_t result = QN_PURGE_OK;
     if (code != 0) {
         seed_source source = clock_seeded_source(path);
         for (int i = 0; i < 16; ++i)
             source.draw();
-
         uint32_t random_passes = code <= 99 ? code : 1;
-        for (uint32_t i = 0; i < random_passes && result == 0; ++i)
-            result = overwrite_pass(path, draw_single_fill(source), purge_slack != 0,
+        for (uint32_t i = 0; i < random_passes && result == QN_PURGE_OK; ++i)
+            result = overwrite_pass(target.fd, draw_single_fill(source), purge_slack != 0,
                                     cluster_size, nullptr);
         if (code >= 100 && code <= 999) {
             for (int32_t fill : bit_patterns) {
-                if (result != 0)
+                if (result != QN_PURGE_OK)
                     break;
-                result = overwrite_pass(path, fill, purge_slack != 0, cluster_size, nullptr);
+                result = overwrite_pass(target.fd, fill, purge_slack != 0, cluster_size, nullptr);
             }
         }
     }
-
-    int32_t deleted = delete_file(path);
-    if (deleted != 0)
-        result = deleted;
-    return result;
+    return finish(&target, result, true);
 }

@@ -1,22 +1,24 @@
 #include "randomness.h"
 
 #include "buffers.h"
+#include "open_for_reading.h"
 #include "purgelib.h"
 #include "sys_calls.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 
 namespace purgelib {
 
 namespace {
 
-constexpr double result_no_memory = -13;
-constexpr double result_empty = -14;
-constexpr double result_too_short = -15;
-constexpr double result_no_table = -16;
-constexpr double result_zero_deviation = -17;
+constexpr double result_open_failed = QN_RANDOMNESS_OPEN_FAILED;
+constexpr double result_read_failed = QN_RANDOMNESS_READ_FAILED;
+constexpr double result_no_memory = QN_RANDOMNESS_NO_MEMORY;
+constexpr double result_empty = QN_RANDOMNESS_EMPTY;
+constexpr double result_too_short = QN_RANDOMNESS_TOO_SHORT;
+constexpr double result_no_table = QN_RANDOMNESS_NO_TABLE;
+constexpr double result_zero_deviation = QN_RANDOMNESS_ZERO_DEVIATION;
 
 double statistic_of(const pair_table &table, double n)
 {
@@ -89,25 +91,26 @@ extern "C" double randomness_measure(const unsigned char *data, int32_t length, 
 
 extern "C" double file_randomness(const char *path, int32_t min_length)
 {
-    int fd = path ? robust_open(path, O_RDONLY) : -1;
+    int fd = open_regular_for_reading(path);
     if (fd < 0)
-        return -11;
+        return result_open_failed;
     pair_table *table = pair_table_new();
     if (table == nullptr) {
         close_fd(fd);
         return result_no_memory;
     }
+    block_buffer block;
     int64_t count = 0;
     for (;;) {
-        ssize_t n = robust_read_full(fd, block_buffer, block_size);
+        ssize_t n = robust_read_full(fd, block.bytes, block_size);
         if (n < 0) {
             close_fd(fd);
             pair_table_free(table);
-            return -12;
+            return result_read_failed;
         }
         if (n == 0)
             break;
-        pair_table_add(table, block_buffer, n);
+        pair_table_add(table, block.bytes, n);
         count += n;
     }
     close_fd(fd);

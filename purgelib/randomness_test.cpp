@@ -106,7 +106,7 @@ TEST_P(FileRandomnessFailures, AreNegativeCodes)
 INSTANTIATE_TEST_SUITE_P(
     Engine, FileRandomnessFailures,
     ::testing::Values(file_case{"missing", [](scratch_dir &d) { return d.path("none"); }, 0, -11},
-                      file_case{"unreadable", [](scratch_dir &d) { return d.root().string(); }, 0, -12},
+                      file_case{"folder", [](scratch_dir &d) { return d.root().string(); }, 0, -11},
                       file_case{"empty", [](scratch_dir &d) { return d.write("e", ""); }, 0, -14},
                       file_case{"shorter_than_minimum", [](scratch_dir &d) { return d.write("s", "abcd"); }, 5, -15},
                       file_case{"odd_length_drops_below_minimum", [](scratch_dir &d) { return d.write("o", "abc"); },

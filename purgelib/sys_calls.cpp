@@ -10,12 +10,27 @@ namespace purgelib {
 namespace {
 
 int real_open(const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int real_openat(int folder_fd, const char *name, int flags, mode_t mode)
+{
+    return ::openat(folder_fd, name, flags, mode);
+}
 int real_fcntl(int fd, int cmd, int arg) { return ::fcntl(fd, cmd, arg); }
 
 }  // namespace
 
 const sys_table real_sys = {
-    real_open, ::fstat, real_fcntl, ::pwrite, ::read, ::fdatasync, ::close, ::unlink, ::time,
+    .open = real_open,
+    .openat = real_openat,
+    .fstat = ::fstat,
+    .fstatat = ::fstatat,
+    .fcntl = real_fcntl,
+    .pwrite = ::pwrite,
+    .read = ::read,
+    .fdatasync = ::fdatasync,
+    .close = ::close,
+    .unlink = ::unlink,
+    .unlinkat = ::unlinkat,
+    .time = ::time,
 };
 
 sys_table sys = real_sys;
@@ -25,6 +40,15 @@ int robust_open(const char *path, int flags, mode_t mode)
     int fd;
     do {
         fd = sys.open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int robust_openat(int folder_fd, const char *name, int flags, mode_t mode)
+{
+    int fd;
+    do {
+        fd = sys.openat(folder_fd, name, flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

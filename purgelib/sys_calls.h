@@ -16,13 +16,16 @@ namespace purgelib {
 
 struct sys_table {
     int (*open)(const char *path, int flags, mode_t mode);
+    int (*openat)(int folder_fd, const char *name, int flags, mode_t mode);
     int (*fstat)(int fd, struct stat *st);
+    int (*fstatat)(int folder_fd, const char *name, struct stat *st, int flags);
     int (*fcntl)(int fd, int cmd, int arg);
     ssize_t (*pwrite)(int fd, const void *data, size_t size, off_t offset);
     ssize_t (*read)(int fd, void *data, size_t size);
     int (*fdatasync)(int fd);
     int (*close)(int fd);
     int (*unlink)(const char *path);
+    int (*unlinkat)(int folder_fd, const char *name, int flags);
     time_t (*time)(time_t *out);
 };
 
@@ -31,6 +34,7 @@ extern const sys_table real_sys;
 extern sys_table sys;
 
 int robust_open(const char *path, int flags, mode_t mode = 0);
+int robust_openat(int folder_fd, const char *name, int flags, mode_t mode = 0);
 // Writes all of `size` bytes at `offset`; false with errno set on failure.
 bool robust_pwrite_all(int fd, const unsigned char *data, size_t size, int64_t offset);
 // Reads until `size` bytes or the end of the file; -1 with errno on failure.

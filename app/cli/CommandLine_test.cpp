@@ -187,11 +187,15 @@ Outcome RunOnTerminal(const QStringList &arguments, const QList<Exchange> &conve
     return outcome;
 }
 
-// A purge's report without its closing date and time line.
+// A purge's report without its closing date and time line, and without the
+// notes on what the storage of this machine keeps (they depend on the disk
+// the test runs on).
 QString WithoutClosingLine(const QString &report)
 {
     const qsizetype end = report.lastIndexOf(QLatin1Char('\n'), report.size() - 2);
-    return report.left(end + 1);
+    QStringList lines = report.left(end + 1).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("Note on ")); });
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "run/PurgeConfirmationText.h"
 #include "run/Run.h"
 #include "run/RunTarget.h"
+#include "run/StorageNotes.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "util/NameMatching.h"
@@ -156,9 +157,15 @@ ExitStatus RunCommandLine(const CommandLine &line)
                                         "Give --yes to purge without it."));
             return ExitStatus::Usage;
         }
+        // What overwriting cannot reach on this storage, as the window shows
+        // it under the question.
+        QString notes;
+        for (const QString &note : PurgeTargetNotes(request.strDirpath, request.strFilespec,
+                                                    request.blnSubdirectories, request.storageFacts))
+            notes += QLatin1Char('\n') + note + QLatin1Char('\n');
         const bool several = request.blnSubdirectories || numFiles > 1;
         const std::optional<QString> answer =
-            host.Ask(question + QLatin1Char('\n') + ChosenOptions(request)
+            host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request)
                      + QStringLiteral("Type yes to purge %1, anything else cancels: ")
                            .arg(several ? QStringLiteral("these files") : QStringLiteral("this file")));
         if (answer != QStringLiteral("yes")) {

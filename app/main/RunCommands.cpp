@@ -5,6 +5,7 @@
 #include "run/StartListing.h"
 #include "run/StartPurge.h"
 #include "run/frmReport.h"
+#include "ui/Seams.h"
 
 #include <QGroupBox>
 
@@ -27,6 +28,19 @@ frmReport *ReportWindowOf(const frmMain &window)
 void ConnectRunCommands(frmMain &window)
 {
     window.ResetRunOptions = ResetPurgeDialogs;
+    window.IsReportWindowShown = [&window] {
+        const frmReport *report = ReportWindowOf(window);
+        return report && report->isVisible();
+    };
+    QObject::connect(&window, &frmMain::reportWindowRequested, &window, [&window] {
+        // Reading the report creates the window, unshown, when no run has.
+        frmReport &report = ReportWindow(window);
+        if (report.ReportText().isEmpty()) {
+            MsgBox(QStringLiteral("The report window is empty."), QStringLiteral("Report window"), MsgIcon::None);
+            return;
+        }
+        report.ShowAtFirstLine();
+    });
     QObject::connect(&window, &frmMain::purgeFilesRequested, &window, [&window] {
         PurgeFilesCommand(ReportWindow(window), window,
                           RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},

@@ -1,10 +1,12 @@
-// "List files" and "Purge files" from the main window's command column to
-// the finished report, with the real main window, setup and report window.
+// "List files", "Purge files" and "Report window" from the main window's
+// command column to the finished report, with the real main window, setup
+// and report window.
 #include "main/CommandButton.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
 #include "run/PurgeEngine.h"
+#include "run/StorageNotes.h"
 #include "run/frmPurgeConfirmation.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
@@ -15,7 +17,9 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,12 +142,18 @@ private slots:
             ScriptedUser::click(d, "cmdDoPurge");
         });
 
+        // The program tells what the storage of this machine keeps (an SSD, a
+        // tmpfs with swap), before the file's line.
+        QString notes;
+        for (const QString &line : StorageNotes().LinesBefore(folder, "a.txt"))
+            notes += line + "\r\n";
+
         QTest::mouseClick(w->cmdProcessFiles[1], Qt::LeftButton);
 
         frmReport *report = ReportWindowOf(*w);
         QVERIFY(report);
         QCOMPARE(report->windowTitle(), QString("Purge files a.txt"));
-        QVERIFY(report->ReportText().startsWith(folder + "\r\na.txt (6 bytes) purged.\r\n\r\n"));
+        QVERIFY(report->ReportText().startsWith(folder + "\r\n" + notes + "a.txt (6 bytes) purged.\r\n\r\n"));
         QVERIFY(!QFile::exists(folder + "a.txt"));
         QVERIFY(QFile::exists(folder + "b.doc"));
         // The same purge cannot be started again by a second click.
@@ -189,6 +199,49 @@ private slots:
         QVERIFY(!QFile::exists(folder + "a.dat"));
         QVERIFY(QFile::exists(folder + "b.dat") && QFile::exists(folder + "c.dat"));
         QVERIFY(ReportWindowOf(*w)->ReportText().contains("Purge operation was stopped."));
+    }
+
+    void reportWindowCommand()
+    {
+        ConfigHome config;
+        ScriptedUser user;
+        auto w = StartMainWindow();
+        ConnectRunCommands(*w);
+        // Before any run: the message, and the window stays hidden.
+        user.expectMessage("The report window is empty.", "Report window", MsgIcon::None, MsgButtons::OK,
+                           MsgAnswer::OK);
+        QVERIFY(ScriptedUser::click(w.get(), "cmdReportScreen"));
+        QVERIFY(user.verify());
+        frmReport *report = ReportWindowOf(*w);
+        QVERIFY(report);
+        QVERIFY(!report->isVisible());
+
+        // After a listing of many files, closed: opened again at its first line.
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + '/';
+        for (int i = 0; i < 200; ++i)
+            WriteBytes(folder + QString("f%1.txt").arg(i, 3, 10, QChar('0')), "x");
+        w->strDirpath = folder;
+        w->strFilespec = "*.txt";
+        w->blnSubdirectories = false;
+        QVERIFY(ScriptedUser::click(w.get(), "cmdProcessFiles_2"));
+        QTest::mouseClick(report->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
+        QVERIFY(!report->isVisible());
+        QVERIFY(ScriptedUser::click(w.get(), "cmdReportScreen", Qt::MiddleButton));
+        QCOMPARE(ReportWindowOf(*w), report);
+        QVERIFY(report->isVisible());
+        auto *text = report->findChild<QPlainTextEdit *>("txbText");
+        QCOMPARE(text->textCursor().position(), 0);
+        QCOMPARE(text->verticalScrollBar()->value(), 0);
+        QCOMPARE(report->focusWidget(), text);
+
+        // While it is shown, hovering over "Report window" leaves the focus.
+        w->cmdSetup->setFocus();
+        QTest::mouseMove(w->cmdReportScreen);
+        QCOMPARE(w->focusWidget(), w->cmdSetup);
+        report->hide();
+        QTest::mouseMove(w->cmdReportScreen, QPoint(4, 4));
+        QCOMPARE(w->focusWidget(), w->cmdReportScreen);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "main/MainTexts.h"
 #include "main/PurgeTypeTexts.h"
 #include "main/frmTypeOfPurge.h"
+#include "main/weblink.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/Seams.h"
@@ -57,6 +58,7 @@ frmMain::frmMain(QWidget *parent)
     BuildCommandColumn();
     BuildRows();
     BuildSetupPanels();
+    BuildWebLink();
     setFixedSize(X(kClientWidth), Y(kClientHeight));
 
     m_typeOfPurge = new frmTypeOfPurge(this);
@@ -93,11 +95,11 @@ void frmMain::BuildCommandColumn()
     fraMenu->setGeometry(X(kMenuLeft), Y(kMenuTop), X(kCommandWidth), Y(kNumCommands * kCommandHeight));
 
     cmdSingleFile = AddCommand(QStringLiteral("Single file"), QStringLiteral("cmdSingleFile"), 2,
-                               &frmMain::singleFileRequested);
+                               &frmMain::cmdSingleFile_Released);
     cmdSpecifyDirectory = AddCommand(QStringLiteral("Specify folder"), QStringLiteral("cmdSpecifyDirectory"), 3,
-                                     &frmMain::specifyFolderRequested);
+                                     &frmMain::cmdSpecifyDirectory_Released);
     cmdSpecifyFiles = AddCommand(QStringLiteral("Specify files"), QStringLiteral("cmdSpecifyFiles"), 3,
-                                 &frmMain::specifyFilesRequested);
+                                 &frmMain::cmdSpecifyFiles_Released);
     cmdSubdirectories = AddCommand(QStringLiteral("Subfolders?"), QStringLiteral("cmdSubdirectories"), 4,
                                    &frmMain::SubfoldersAction);
     cmdProcessFiles[2] = AddCommand(QStringLiteral("List files"), QStringLiteral("cmdProcessFiles_2"), 5,
@@ -154,6 +156,24 @@ void frmMain::BuildRows()
     PlaceRow(lblTypeOfPurge, cmdTypeOfPurge, kRowLeft, rowWidth);
 
     lblSetupFilename = NewLabel(this, "lblSetupFilename");
+}
+
+void frmMain::BuildWebLink()
+{
+    lblWebLink = new QLabel(this);
+    lblWebLink->setObjectName(QStringLiteral("lblWebLink"));
+    const QString name = Unscramble(QString(strScrambledProductName));
+    const QString address = QString::fromLatin1(kDocumentationAddress);
+    lblWebLink->setTextFormat(Qt::RichText);
+    lblWebLink->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), name.toHtmlEscaped()));
+    lblWebLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    lblWebLink->setOpenExternalLinks(false);
+    lblWebLink->setToolTip(address);
+    lblWebLink->adjustSize();
+    lblWebLink->move(X(kClientWidth - kMenuLeft) - lblWebLink->width(),
+                     fraMenu->y() + cmdQuit->y() + (cmdQuit->height() - lblWebLink->height()) / 2);
+    connect(lblWebLink, &QLabel::linkActivated, this,
+            [this] { OpenWebPage(QString::fromLatin1(kDocumentationAddress), strTitle); });
 }
 
 void frmMain::StartUp()

@@ -4,9 +4,10 @@
 // type of purge lives in frmTypeOfPurge, which this window creates once and
 // reads; runs read all of it through RunSetup.
 //
-// The commands that other libraries carry out (target dialogs, list and
-// purge runs, Fill disk, the report and help windows) leave this window as
-// signals, so that it needs none of their windows.
+// The target commands and their dialogs (frmMainTarget.cpp) belong to this
+// window. The commands that other libraries carry out (list and purge runs,
+// Fill disk, the report and help windows) leave it as signals, so that it
+// needs none of their windows.
 #pragma once
 
 #include "run/RunSetup.h"
@@ -20,6 +21,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class frmSpecifyDirectory;
+class frmSpecifyFiles;
 class frmTypeOfPurge;
 
 class frmMain : public QWidget, public RunSetup {
@@ -71,6 +74,10 @@ public:
     void SubfoldersAction();
     void ConfirmFilesAction();
 
+    // True when strDirpath can be read and holds files matching filespec or
+    // a subfolder; otherwise false after a message.
+    bool ValidateFolder(const QString &filespec);
+
     // Setup persistence.
     void SetStartDefaults();
     bool LoadSetupForNextRun();
@@ -80,6 +87,9 @@ public:
     void CloseSetupPanel();
 
     frmTypeOfPurge *TypeOfPurge() const { return m_typeOfPurge; }
+    // The target dialogs, created on first use.
+    frmSpecifyDirectory *SpecifyDirectory();
+    frmSpecifyFiles *SpecifyFiles();
 
     // RunSetup
     bool Subdirectories() const override;
@@ -114,6 +124,7 @@ public:
     QLabel *lblConfirmFiles2 = nullptr;
     QLabel *lblTypeOfPurge = nullptr;
     QLabel *lblSetupFilename = nullptr;
+    QLabel *lblWebLink = nullptr;  // the program's name; opens its documentation
 
     QGroupBox *fraSetup = nullptr;
     QPushButton *cmdLoadSetup = nullptr;
@@ -132,9 +143,6 @@ signals:
     // A right-button release on a command asks for the help window at that
     // command's section; "Help" asks for section 0, the top of the text.
     void helpRequested(int section);
-    void singleFileRequested();
-    void specifyFolderRequested();
-    void specifyFilesRequested();
     void listFilesRequested();
     void purgeFilesRequested();
     void fillDiskRequested();
@@ -154,6 +162,12 @@ private:
     void ShowSetupFilename(const QString &path);
     void ShowConfirmFiles();
 
+    void BuildWebLink();
+
+    void cmdSingleFile_Released();
+    void cmdSpecifyDirectory_Released();
+    void cmdSpecifyFiles_Released();
+    void StoreChosenFolder(const QString &chosen, const QString &title);
     void cmdTypeOfPurge_Released();
     void cmdSetup_Released();
     void cmdHelp_Released();
@@ -168,5 +182,7 @@ private:
     void cmdDontSaveSetup_Click();
 
     frmTypeOfPurge *m_typeOfPurge = nullptr;
+    frmSpecifyDirectory *m_specifyDirectory = nullptr;
+    frmSpecifyFiles *m_specifyFiles = nullptr;
     bool m_quitting = false;
 };

@@ -68,10 +68,13 @@ frmTypeOfPurge::frmTypeOfPurge(QWidget *parent)
     cmdAccept->setObjectName(QStringLiteral("cmdAccept"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter presses the focused button; where no button has the focus (a
+    // pass list), it presses Accept, where the focus starts.
     for (QPushButton *b : {cmdAccept, cmdCancel}) {
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
         b->setMinimumWidth(90);
     }
+    cmdAccept->setDefault(true);
     connect(cmdAccept, &QPushButton::clicked, this, &frmTypeOfPurge::Accept);
     connect(cmdCancel, &QPushButton::clicked, this, &frmTypeOfPurge::Cancel);
 

@@ -1,5 +1,6 @@
 // The type-of-purge dialog: its start values, the question of Accept around
-// 30 overwrites, Cancel, and which pass list is enabled.
+// 30 overwrites, Cancel, Enter on the focused button, and which pass list is
+// enabled.
 #include "main/frmTypeOfPurge.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
@@ -103,6 +104,34 @@ private slots:
         ShowModal(&d);
         QCOMPARE(d.GetPurgeType(), 1);
         QCOMPARE(d.cboNumberOfPasses[0]->currentText(), QString("2"));
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("Accept, where the focus starts") << "cmdAccept" << true;
+        QTest::newRow("a pass list") << "cboNumberOfPasses_1" << true;
+        QTest::newRow("Cancel") << "cmdCancel" << false;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, asked);
+        frmTypeOfPurge d;
+        ScriptedUser user;
+        if (asked)
+            user.expectMessage(kStart + "24 times.  Is this OK?", "Confirm purge type", MsgIcon::None,
+                               MsgButtons::YesNo, MsgAnswer::Yes);
+        user.onModal("frmTypeOfPurge", [&](QDialog *) {
+            QWidget *target = d.findChild<QWidget *>(focus);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        ShowModal(&d);
+        QVERIFY(user.verify());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.GetPurgeType(), 1);
     }
 
     void onlyTheChosenTypesListIsEnabledWhileShown()

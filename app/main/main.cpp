@@ -3,6 +3,7 @@
 // preset when a file or folder is named.
 #include "cli/CommandLine.h"
 #include "cli/TerminalRun.h"
+#include "main/HelpCommands.h"
 #include "main/PresetTarget.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
         return int(RunCommandLine(line));
     frmMain window;
     ConnectRunCommands(window);
+    ConnectHelpCommands(window);
     window.StartUp();
     PresetTarget(window, line.paths);
     return QApplication::exec();

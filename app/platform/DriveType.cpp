@@ -57,7 +57,9 @@ int DiskType(const QString &deviceFolder, const QString &sysRoot, int depth)
     return DriveTypeFixed;
 }
 
-bool IsNetworkType(const QString &type)
+} // namespace
+
+bool IsNetworkFileSystem(const QString &type)
 {
     static const QSet<QString> network = {
         QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
@@ -68,10 +70,10 @@ bool IsNetworkType(const QString &type)
     return network.contains(type)
         || type.startsWith(QLatin1String("fuse.sshfs")) || type == QLatin1String("fuse.glusterfs")
         || type == QLatin1String("fuse.davfs2") || type == QLatin1String("fuse.rclone")
-        || type == QLatin1String("fuse.s3fs");
+        || type == QLatin1String("fuse.s3fs") || type == QLatin1String("fuse.curlftpfs")
+        || type == QLatin1String("fuse.smbnetfs") || type == QLatin1String("fuse.gcsfuse")
+        || type == QLatin1String("fuse.ceph-fuse") || type == QLatin1String("fuse.juicefs");
 }
-
-} // namespace
 
 int BlockDeviceType(quint32 major, quint32 minor, const QString &sysRoot)
 {
@@ -85,7 +87,7 @@ int BlockDeviceType(quint32 major, quint32 minor, const QString &sysRoot)
 int VolumeDriveType(const MountEntry &volume, const QString &sysRoot)
 {
     const QString &type = volume.fsType;
-    if (IsNetworkType(type))
+    if (IsNetworkFileSystem(type))
         return DriveTypeNetwork;
     if (type == QLatin1String("iso9660") || type == QLatin1String("udf"))
         return DriveTypeOptical;

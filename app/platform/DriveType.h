@@ -20,6 +20,9 @@ enum DriveTypeCode : int {
     DriveTypeRam = 5,        // tmpfs, ramfs, zram and RAM disks
 };
 
+// nfs, cifs, sshfs and the other file systems whose files a server keeps.
+bool IsNetworkFileSystem(const QString &fsType);
+
 // The kind of one block device by its numbers; DriveTypeUnknown when sysfs
 // does not know it. sysRoot lets tests stand in a sysfs tree of their own.
 int BlockDeviceType(quint32 major, quint32 minor, const QString &sysRoot = QStringLiteral("/sys"));

@@ -1,4 +1,5 @@
 #include "platform/DriveType.h"
+#include "platform/testing/FakeSystemTree.h"
 #include "platform/testing/ScopedMount.h"
 
 #include <QDir>
@@ -7,58 +8,6 @@
 #include <QTest>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-
-namespace {
-
-// A sysfs tree laid out as the kernel lays it out: devices under
-// devices/..., with dev/block/MAJ:MIN and class/block/NAME linking to them.
-class FakeSysfs {
-public:
-    FakeSysfs() { QDir(root()).mkpath("dev/block"), QDir(root()).mkpath("class/block"); }
-    QString root() const { return m_dir.path(); }
-
-    // devicePath: the device's folder below devices/, e.g.
-    // "pci0/usb1/1-1/host6/block/sdb"; partitions name their disk's folder.
-    void disk(const QString &devicePath, const QString &numbers, const QByteArray &removable,
-              const QByteArray &type = QByteArray())
-    {
-        const QString folder = root() + "/devices/" + devicePath;
-        QDir().mkpath(folder + "/device");
-        write(folder + "/removable", removable);
-        if (!type.isEmpty())
-            write(folder + "/device/type", type);
-        link(folder, numbers);
-    }
-    void partition(const QString &diskPath, const QString &name, const QString &numbers)
-    {
-        const QString folder = root() + "/devices/" + diskPath + "/" + name;
-        QDir().mkpath(folder);
-        write(folder + "/partition", "1");
-        link(folder, numbers);
-    }
-    void slave(const QString &devicePath, const QString &slaveName)
-    {
-        const QString folder = root() + "/devices/" + devicePath + "/slaves";
-        QDir().mkpath(folder);
-        QFile::link(root() + "/class/block/" + slaveName, folder + "/" + slaveName);
-    }
-
-private:
-    static void write(const QString &path, const QByteArray &text)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text + "\n");
-    }
-    void link(const QString &folder, const QString &numbers)
-    {
-        QFile::link(folder, root() + "/dev/block/" + numbers);
-        QFile::link(folder, root() + "/class/block/" + QFileInfo(folder).fileName());
-    }
-    QTemporaryDir m_dir;
-};
-
-} // namespace
 
 class DriveTypeTest : public QObject {
     Q_OBJECT
@@ -97,7 +46,7 @@ void DriveTypeTest::classifiesBlockDevicesBySysfs()
     QFETCH(quint32, minor);
     QFETCH(int, type);
 
-    FakeSysfs sys;
+    FakeSystemTree sys;
     sys.disk("pci0/ata1/host0/target0/block/sda", "8:0", "0", "0");
     sys.partition("pci0/ata1/host0/target0/block/sda", "sda1", "8:1");
     sys.disk("pci0/usb1/1-1/host6/target6/block/sdb", "8:16", "0", "0");
@@ -113,7 +62,7 @@ void DriveTypeTest::classifiesBlockDevicesBySysfs()
     sys.disk("virtual/block/dm-1", "253:1", "0");
     sys.slave("virtual/block/dm-1", "sda1");
 
-    QCOMPARE(BlockDeviceType(major, minor, sys.root()), type);
+    QCOMPARE(BlockDeviceType(major, minor, sys.sysRoot()), type);
 }
 
 void DriveTypeTest::classifiesVolumesByFileSystem_data()
@@ -125,6 +74,7 @@ void DriveTypeTest::classifiesVolumesByFileSystem_data()
     QTest::newRow("nfs") << "nfs4" << "server:/export" << int(DriveTypeNetwork);
     QTest::newRow("cifs") << "cifs" << "//server/share" << int(DriveTypeNetwork);
     QTest::newRow("sshfs") << "fuse.sshfs" << "ann@host:" << int(DriveTypeNetwork);
+    QTest::newRow("curlftpfs") << "fuse.curlftpfs" << "curlftpfs#ftp://host/" << int(DriveTypeNetwork);
     QTest::newRow("iso9660") << "iso9660" << "/dev/sr0" << int(DriveTypeOptical);
     QTest::newRow("udf") << "udf" << "/dev/sr0" << int(DriveTypeOptical);
     QTest::newRow("tmpfs") << "tmpfs" << "tmpfs" << int(DriveTypeRam);

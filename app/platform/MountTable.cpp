@@ -60,6 +60,8 @@ QList<MountEntry> ParseMountInfo(const QByteArray &text)
         entry.mountPoint = Unescape(fields[4]);
         entry.fsType = Unescape(fields[dash + 1]);
         entry.source = Unescape(fields[dash + 2]);
+        if (dash + 3 < fields.size())
+            entry.superOptions = Unescape(fields[dash + 3]);
         if (!entry.mountPoint.startsWith(QLatin1Char('/')))
             continue;
         table.append(entry);
@@ -67,9 +69,9 @@ QList<MountEntry> ParseMountInfo(const QByteArray &text)
     return table;
 }
 
-std::optional<QList<MountEntry>> ReadMountTable(int *error)
+std::optional<QList<MountEntry>> ReadMountTable(int *error, const QString &procRoot)
 {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    QFile file(procRoot + QStringLiteral("/self/mountinfo"));
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

@@ -15,13 +15,16 @@ struct MountEntry {
     QString mountPoint;    // absolute, as mounted ("/", "/media/ann/USB 1")
     QString fsType;        // "ext4", "tmpfs", "fuse.sshfs"
     QString source;        // "/dev/sda1", "server:/export", "tmpfs"
+    QString superOptions;  // the file system's own options: "rw,data=journal"
 };
 
 // Parses the text of a mountinfo file; lines it cannot read are skipped.
 QList<MountEntry> ParseMountInfo(const QByteArray &text);
 
 // The current table; nullopt with errno in *error when it cannot be read.
-std::optional<QList<MountEntry>> ReadMountTable(int *error = nullptr);
+// procRoot lets tests stand in a proc tree of their own.
+std::optional<QList<MountEntry>> ReadMountTable(int *error = nullptr,
+                                                const QString &procRoot = QStringLiteral("/proc"));
 
 // Kernel interfaces rather than storage: proc, sysfs, cgroup, devpts and the
 // like, and anything mounted below /proc, /sys or /dev.

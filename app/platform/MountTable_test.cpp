@@ -22,7 +22,7 @@ const QByteArray sample =
     "45 27 7:0 / /media/ann/My\\040Stick rw,relatime shared:3 - vfat /dev/sdb1 rw\n"
     "garbage line\n"
     "46 27 0:50 / /srv/back\\134slash rw - nfs4 server:/export rw\n"
-    "47 27 8:1 / /home rw - ext4 /dev/sda1 rw\n"
+    "47 27 8:1 / /home rw - ext4 /dev/sda1 rw,data=journal\n"
     "48 47 8:17 / /home/ann/data rw - xfs /dev/sdb1 rw\n"
     "49 27 0:51 / /home rw - tmpfs tmpfs rw\n";
 
@@ -40,6 +40,7 @@ void MountTableTest::parsesFieldsEscapesAndOptionalTags()
     QCOMPARE(table[2].fsType, QString("vfat"));
     QCOMPARE(table[3].mountPoint, QString("/srv/back\\slash"));
     QCOMPARE(table[3].source, QString("server:/export"));
+    QCOMPARE(table[4].superOptions, QString("rw,data=journal"));
 }
 
 void MountTableTest::tellsPseudoFileSystemsFromVolumes_data()

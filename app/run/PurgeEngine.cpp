@@ -1,7 +1,9 @@
 #include "run/PurgeEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 #include <mutex>
@@ -21,7 +23,19 @@ std::mutex callLock;
 
 QString EngineLibraryPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/libpurgelib.so");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString beside = programFolder + QStringLiteral("/libpurgelib.so");
+#ifdef QUILLON_ENGINE_DIR_FROM_BINDIR
+    // An installed program keeps the engine in its private library folder, at
+    // a place fixed at build time relative to its own folder (so an unpacked
+    // or relocated package works too); a build keeps it beside the program.
+    // Both places follow from the executable's own location alone. The
+    // relative folder comes from the install rules (cmake/Packaging.cmake).
+    if (!QFileInfo::exists(beside))
+        return QDir::cleanPath(programFolder + QStringLiteral("/" QUILLON_ENGINE_DIR_FROM_BINDIR
+                                                              "/libpurgelib.so"));
+#endif
+    return beside;
 }
 
 QString LoadedEngineLibraryPath()

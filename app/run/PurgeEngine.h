@@ -1,5 +1,6 @@
 // The program's binding to the overwrite engine. libpurgelib.so is loaded at
-// the first engine call from the folder of the running executable (never
+// the first engine call from the folder of the running executable or, in an
+// installed program, from its private library folder beside that (never
 // through the library search path, so nothing in the environment can put
 // another library in its place), and its progress-reporting purge is bound by
 // its exported name. The engine keeps its buffers in static storage, so calls
@@ -13,7 +14,8 @@
 
 using EnginePurgeFunction = decltype(&qn_purge_file_progress);
 
-// Where the program loads the engine from: its own folder.
+// Where the program loads the engine from: its own folder when the engine lies
+// there (a build), else the installed private folder relative to it.
 QString EngineLibraryPath();
 
 // The file the engine was actually loaded from; empty before the first call.

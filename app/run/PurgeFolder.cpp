@@ -116,6 +116,8 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &nam
         return checkPauseStop();
 
     ++intFileCount;
+    if (WriteStorageNotes(folder, name) == WalkGoesOn::No)
+        return WalkGoesOn::No;
     if (!append(name, false))
         return WalkGoesOn::No;
 

@@ -45,6 +45,7 @@ void Run::ProcessFiles()
 
     if (request_.kind == RunKind::Purge) {
         fileOps_.SetSensitiveFileExtensions();
+        storageNotes_ = StorageNotes(request_.storageFacts);
         PurgeFolder(strNextDirPath, request_.strFilespec, options_->blnPurgeSlack);
     } else {
         ListFolder(strNextDirPath, request_.strFilespec, FolderLink::Follow);

@@ -16,6 +16,7 @@
 #include "run/PurgeOptions.h"
 #include "run/RunHost.h"
 #include "run/RunRequest.h"
+#include "run/StorageNotes.h"
 #include "run/frmFileOps.h"
 
 #include <QLocale>
@@ -56,6 +57,7 @@ private:
     WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
                                  bool purgeSlack);
     WalkGoesOn EndRunAtFile();
+    WalkGoesOn WriteStorageNotes(const QString &folder, const QString &name);
     bool ConfirmPurgeOf(const QString &path);
     ReadOnlyAnswer ReadOnlyPermission(const QString &path);
     BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown,
@@ -98,6 +100,7 @@ private:
     RunHost &host_;
     const PurgeOptions *options_;     // the request's
     frmFileOps fileOps_;              // this run's decisions per sensitive extension
+    StorageNotes storageNotes_{StorageFacts::None()};   // a purge's, made when it starts
     EngineWorker worker_;
     QLocale locale_;
     QString strStartDirPath_;

@@ -16,5 +16,6 @@ RunRequest RequestFromSetup(RunKind kind, const RunSetup &setup, const QString &
     request.intNumOverwrites = setup.NumOverwrites();
     request.strPurgeTypeCaption = setup.PurgeTypeCaption();
     request.options = options;
+    request.storageFacts = setup.Storage();
     return request;
 }

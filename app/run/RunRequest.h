@@ -3,6 +3,7 @@
 // so nothing a window or a terminal changes while the run walks reaches it.
 #pragma once
 
+#include "platform/StorageAssessment.h"
 #include "run/PurgeOptions.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ struct RunRequest {
     int intNumOverwrites = 1;        // passes x 1, 4 or 6: the listing's estimate
     QString strPurgeTypeCaption;     // the listing's "Purge type: " line
     PurgeOptions options;            // read by a purge only
+    // Where a purge reads what it tells of the storage under its files: the
+    // running system's facts, or none (tests whose reports must read the
+    // same on every machine).
+    StorageFacts storageFacts;
 };
 
 // A request from the main window's setup (or a test's stand-in for it) as it

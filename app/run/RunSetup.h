@@ -5,6 +5,8 @@
 // includes the main window.
 #pragma once
 
+#include "platform/StorageAssessment.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -22,4 +24,8 @@ public:
     // The main window's intNumFiles: matching files of the folder a walk is
     // about to enter.
     virtual void SetNumFiles(qint64 count) = 0;
+
+    // Where a purge reads what it tells of the storage under its files: the
+    // running system, unless a host stands in facts of its own.
+    virtual StorageFacts Storage() const { return StorageFacts(); }
 };

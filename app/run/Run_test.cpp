@@ -60,6 +60,7 @@ RunRequest Request(RunKind kind, const QString &folder, const QString &filespec)
     request.strDirpath = folder;
     request.strFilespec = filespec;
     request.strPurgeTypeCaption = QStringLiteral("Random bytes, once (= 1 overwrite)");
+    request.storageFacts = StorageFacts::None();   // the same report on every machine
     return request;
 }
 

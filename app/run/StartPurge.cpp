@@ -2,6 +2,7 @@
 
 #include "run/PurgeConfirmationText.h"
 #include "run/RunSetup.h"
+#include "run/StorageNotes.h"
 #include "run/frmPurgeConfirmation.h"
 #include "run/frmPurgeWarning.h"
 #include "run/frmReport.h"
@@ -40,6 +41,8 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     confirmation.intNumFiles = numFiles;
     confirmation.strPurgeConfirmationMessage =
         ComposePurgeConfirmation(folder, filespec, subdirectories, IsMultipleFiles(filespec), numFiles);
+    confirmation.strStorageNotes =
+        PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage()).join(QStringLiteral("\r\n\r\n"));
     ShowModal(&confirmation);
 
     if (!confirmation.blnConfirm) {

@@ -32,6 +32,12 @@ frmPurgeConfirmation::frmPurgeConfirmation(QWidget *parent)
     lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setFixedWidth(520);
+    lblStorageNotes = new QLabel(this);
+    lblStorageNotes->setObjectName(QStringLiteral("lblStorageNotes"));
+    lblStorageNotes->setTextFormat(Qt::PlainText);
+    lblStorageNotes->setWordWrap(true);
+    lblStorageNotes->setFixedWidth(520);
+    lblStorageNotes->setContentsMargins(0, 8, 0, 0);   // set apart from the question
 
     chkPurgeSlack = Option(this, "chkPurgeSlack", QStringLiteral("Purge slack area"));
     chkDoNotDeletePurgedFiles =
@@ -58,6 +64,7 @@ frmPurgeConfirmation::frmPurgeConfirmation(QWidget *parent)
     buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblMessage);
+    layout->addWidget(lblStorageNotes);
     layout->addSpacing(10);
     for (QCheckBox *box : {chkPurgeSlack, chkDoNotDeletePurgedFiles, chkOKToPurgeReadOnlyFiles,
                            chkFolderNamesOnly, chkDeleteEmptyFolders}) {
@@ -101,6 +108,8 @@ void frmPurgeConfirmation::showEvent(QShowEvent *event)
 {
     blnConfirm = false;
     lblMessage->setText(strPurgeConfirmationMessage);
+    lblStorageNotes->setText(strStorageNotes);
+    lblStorageNotes->setVisible(!strStorageNotes.isEmpty());
     cmdDoPurge->setText(blnSubdirectories || intNumFiles > 1
                             ? QStringLiteral("Yes, purge these files")
                             : QStringLiteral("Yes, purge this file"));

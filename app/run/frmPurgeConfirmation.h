@@ -3,6 +3,8 @@
 // the user pressed the confirming button. Created once; its check boxes keep
 // their state for as long as the program runs, and the run reads the options
 // from the five flags (a PurgeOptions), which are copied from the boxes only on confirmation.
+// Under the question it shows what the purge start found of the storage
+// under the target (StorageNotes): a paragraph per reason, or nothing.
 #pragma once
 
 #include "run/PurgeOptions.h"
@@ -27,6 +29,7 @@ public:
     // Set by the purge start before showing: the question, and what the
     // dialog reads of the main window (blnSubdirectories, intNumFiles).
     QString strPurgeConfirmationMessage;
+    QString strStorageNotes;   // paragraphs separated by an empty line; empty: nothing to tell
     bool blnSubdirectories = false;
     qint64 intNumFiles = 0;
 
@@ -34,6 +37,7 @@ public:
     bool blnConfirm = false;
 
     QLabel *lblMessage;
+    QLabel *lblStorageNotes;
     QCheckBox *chkPurgeSlack;
     QCheckBox *chkDoNotDeletePurgedFiles;
     QCheckBox *chkOKToPurgeReadOnlyFiles;

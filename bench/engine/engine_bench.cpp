@@ -8,6 +8,7 @@
 #include "buffers.h"
 #include "generators.h"
 #include "overwrite_pass.h"
+#include "purge_target.h"
 #include "purgelib.h"
 
 #include <algorithm>
@@ -89,9 +90,16 @@ void floor_loop(const std::string &path, int64_t size)
     close(fd);
 }
 
+// One pass as a purge call makes it: open the file the engine's way, one
+// pass through that descriptor, close.
 void engine_pass(const std::string &path, int32_t fill)
 {
-    if (int32_t rc = purgelib::overwrite_pass(path.c_str(), fill, false, -1, nullptr); rc != 0) {
+    purgelib::purge_target target;
+    if (purgelib::open_target(path.c_str(), purgelib::target_use::overwrite, &target) != purgelib::target_open::opened)
+        die("engine open");
+    int32_t rc = purgelib::overwrite_pass(target.fd, fill, false, -1, nullptr);
+    purgelib::close_target(&target);
+    if (rc != 0) {
         std::fprintf(stderr, "purgelib_bench: pass failed with %d\n", rc);
         std::exit(1);
     }
@@ -146,9 +154,12 @@ int main(int argc, char **argv)
 
     // CPU cost of the random bytes alone, for as many blocks as the file has.
     sample generator = measure([&] {
-        purgelib::block_gen_seed(12345);
+        purgelib::block_generator generator(12345);
+        purgelib::block_buffer block;
         for (int64_t done = 0; done < size; done += purgelib::block_size)
-            purgelib::block_gen_fill(purgelib::block_buffer, purgelib::block_size);
+            generator.fill(block.bytes, purgelib::block_size);
+        // The block is never read; keep the compiler from dropping the work.
+        asm volatile("" : : "r"(block.bytes) : "memory");
     });
 
     sample fl = median(floor_runs), co = median(constant_runs), ra = median(random_runs), sh = median(shred_runs);

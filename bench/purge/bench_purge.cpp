@@ -15,7 +15,8 @@
 // engine time inside itself: the engine is reached through a wrapper that
 // adds up the time spent in it, and what remains of the run's time is the
 // run's own work. Last, the run of 1,000 files with an engine that only
-// unlinks gives the run's own cost per file without any disk flush.
+// unlinks gives the run's own cost per file without any disk flush, with
+// the storage notes the program reads for every file and without them.
 #include "run/PurgeEngine.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/frmReport.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     }
 
     FakeRunSetup setup;
+    setup.storageFacts = StorageFacts();   // as the program: the running system's
     frmReport report(setup);
     report.show();
 
@@ -160,9 +162,12 @@ int main(int argc, char **argv)
     }
 
     SetEngineForTesting(DoNothing);
-    std::vector<double> bare;
-    for (int round = 0; round < 3; ++round)
-        bare.push_back(TimeRun(report, setup, folder));
+    std::vector<double> bare, bareWithoutNotes;
+    for (int round = 0; round < 6; ++round) {
+        const bool notes = round % 2 == 0;
+        setup.storageFacts = notes ? StorageFacts() : StorageFacts::None();
+        (notes ? bare : bareWithoutNotes).push_back(TimeRun(report, setup, folder));
+    }
     SetEngineForTesting(nullptr);
     QDir(folder).removeRecursively();
 
@@ -173,5 +178,6 @@ int main(int argc, char **argv)
     std::printf("  run against the loop:             %+7.1f %%\n", (r - d) / d * 100.0);
     std::printf("  run's own work against its engine time: %+5.1f %%  (goal: under 10 %%)\n", Median(own));
     std::printf("  run with an engine that does nothing: %.3f ms per file\n", Median(bare) / kFiles);
+    std::printf("    the same without storage notes:     %.3f ms per file\n", Median(bareWithoutNotes) / kFiles);
     return 0;
 }

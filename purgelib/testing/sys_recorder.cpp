@@ -12,8 +12,12 @@ namespace purgelib::testing {
 namespace {
 
 sys_recorder *active = nullptr;
-int write_opens = 0;
+int passes_begun = 0;
+bool pass_has_writes = false;
+bool flushed_since_write = true;
 bool pending_interrupt = false;
+
+bool is_open_for_writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY && !(flags & O_CREAT); }
 
 sys_event event_of(call kind)
 {
@@ -27,25 +31,54 @@ int failure_for(const sys_event &event)
     return active->fail ? active->fail(event) : 0;
 }
 
-int rec_open(const char *path, int flags, mode_t mode)
+template <typename Open>
+int recorded_open(const char *path, int flags, Open open)
 {
-    bool for_writing = (flags & O_ACCMODE) != O_RDONLY && !(flags & O_CREAT);
+    bool for_writing = is_open_for_writing(flags);
     sys_event event = event_of(call::open);
     event.flags = flags;
     event.path = path;
-    event.pass = write_opens + (for_writing ? 1 : 0);
+    event.pass = passes_begun + (for_writing ? 1 : 0);
     if (int err = failure_for(event)) {
         errno = err;
         return -1;
     }
-    int fd = real_sys.open(path, flags, mode);
+    int fd = open();
     if (fd < 0)
         return fd;
-    if (for_writing)
-        ++write_opens;
+    if (for_writing) {
+        ++passes_begun;
+        pass_has_writes = false;
+        flushed_since_write = true;
+    }
     event.fd = fd;
     active->events.push_back(event);
     return fd;
+}
+
+int rec_open(const char *path, int flags, mode_t mode)
+{
+    return recorded_open(path, flags, [&] { return real_sys.open(path, flags, mode); });
+}
+
+int rec_openat(int folder_fd, const char *name, int flags, mode_t mode)
+{
+    return recorded_open(name, flags, [&] { return real_sys.openat(folder_fd, name, flags, mode); });
+}
+
+// A write back at the first byte after a flushed block starts the next pass
+// on the same descriptor; a retried first block does not.
+void note_pass_start(int fd, off_t offset)
+{
+    if (offset == 0 && pass_has_writes && flushed_since_write) {
+        ++passes_begun;
+        sys_event event = event_of(call::pass_start);
+        event.fd = fd;
+        event.pass = passes_begun;
+        active->events.push_back(event);
+    }
+    pass_has_writes = true;
+    flushed_since_write = false;
 }
 
 bool interrupt_now()
@@ -58,6 +91,7 @@ bool interrupt_now()
 
 ssize_t rec_pwrite(int fd, const void *data, size_t size, off_t offset)
 {
+    note_pass_start(fd, offset);
     if (interrupt_now()) {
         errno = EINTR;
         return -1;
@@ -68,7 +102,7 @@ ssize_t rec_pwrite(int fd, const void *data, size_t size, off_t offset)
     event.fd = fd;
     event.offset = offset;
     event.size = static_cast<int64_t>(size);
-    event.pass = write_opens;
+    event.pass = passes_begun;
     if (int err = failure_for(event)) {
         errno = err;
         return -1;
@@ -94,11 +128,12 @@ int rec_fdatasync(int fd)
     }
     sys_event event = event_of(call::flush);
     event.fd = fd;
-    event.pass = write_opens;
+    event.pass = passes_begun;
     if (int err = failure_for(event)) {
         errno = err;
         return -1;
     }
+    flushed_since_write = true;
     active->events.push_back(event);
     return active->forward_flushes ? real_sys.fdatasync(fd) : 0;
 }
@@ -107,22 +142,33 @@ int rec_close(int fd)
 {
     sys_event event = event_of(call::close);
     event.fd = fd;
-    event.pass = write_opens;
+    event.pass = passes_begun;
     active->events.push_back(event);
     return real_sys.close(fd);
 }
 
-int rec_unlink(const char *path)
+template <typename Unlink>
+int recorded_unlink(const char *path, Unlink unlink)
 {
     sys_event event = event_of(call::unlink);
     event.path = path;
-    event.pass = write_opens;
+    event.pass = passes_begun;
     if (int err = failure_for(event)) {
         errno = err;
         return -1;
     }
     active->events.push_back(event);
-    return real_sys.unlink(path);
+    return unlink();
+}
+
+int rec_unlink(const char *path)
+{
+    return recorded_unlink(path, [&] { return real_sys.unlink(path); });
+}
+
+int rec_unlinkat(int folder_fd, const char *name, int flags)
+{
+    return recorded_unlink(name, [&] { return real_sys.unlinkat(folder_fd, name, flags); });
 }
 
 time_t rec_time(time_t *out)
@@ -141,10 +187,14 @@ sys_recorder::sys_recorder()
     if (active)
         throw std::logic_error("one sys_recorder at a time");
     active = this;
-    write_opens = 0;
+    passes_begun = 0;
+    pass_has_writes = false;
+    flushed_since_write = true;
     pending_interrupt = false;
     sys = real_sys;
     sys.open = rec_open;
+    sys.openat = rec_openat;
+    sys.unlinkat = rec_unlinkat;
     sys.pwrite = rec_pwrite;
     sys.fdatasync = rec_fdatasync;
     sys.close = rec_close;
@@ -162,12 +212,17 @@ std::vector<pass_record> sys_recorder::passes() const
 {
     std::vector<pass_record> result;
     int open_fd = -1;
+    size_t first_of_fd = 0;
     bool awaiting_flush = false;
     int64_t next_offset = 0;
     for (const sys_event &e : events) {
-        if (e.kind == call::open && (e.flags & O_ACCMODE) != O_RDONLY && !(e.flags & O_CREAT)) {
+        bool opened = e.kind == call::open && is_open_for_writing(e.flags);
+        if (opened || (e.kind == call::pass_start && e.fd == open_fd)) {
+            if (opened) {
+                open_fd = e.fd;
+                first_of_fd = result.size();
+            }
             result.emplace_back();
-            open_fd = e.fd;
             awaiting_flush = false;
             next_offset = 0;
             continue;
@@ -197,7 +252,8 @@ std::vector<pass_record> sys_recorder::passes() const
         case call::close:
             if (awaiting_flush)
                 pass.flushed_every_block = false;
-            pass.closed = true;
+            for (size_t i = first_of_fd; i < result.size(); ++i)
+                result[i].closed = true;
             open_fd = -1;
             break;
         default:
@@ -212,6 +268,14 @@ int sys_recorder::count(call kind) const
     int n = 0;
     for (const sys_event &e : events)
         n += e.kind == kind;
+    return n;
+}
+
+int sys_recorder::opens_for_writing() const
+{
+    int n = 0;
+    for (const sys_event &e : events)
+        n += e.kind == call::open && is_open_for_writing(e.flags);
     return n;
 }
 
@@ -237,7 +301,7 @@ void sys_recorder::record_progress(int64_t done, int64_t total, void *context)
     sys_event event = event_of(call::progress);
     event.offset = done;
     event.size = total;
-    event.pass = write_opens;
+    event.pass = passes_begun;
     recorder->events.push_back(event);
 }
 

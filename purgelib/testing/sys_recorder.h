@@ -2,6 +2,9 @@
 // write, flush, close and unlink (with the bytes written), can pin the clock
 // that seeds the purge calls, and can fail, cut short or interrupt any call.
 // Installing a recorder swaps the table; destroying it puts the real one back.
+// A purge call writes all its passes through one descriptor; a pass begins
+// at the open for writing, and again wherever the writing returns to the
+// first byte after a flushed block. Not for calls on several threads.
 #ifndef PURGELIB_TESTING_SYS_RECORDER_H
 #define PURGELIB_TESTING_SYS_RECORDER_H
 
@@ -14,7 +17,7 @@
 
 namespace purgelib::testing {
 
-enum class call { open, write, flush, close, unlink, progress };
+enum class call { open, write, flush, close, unlink, progress, pass_start };
 
 struct sys_event {
     call kind = call::open;
@@ -22,19 +25,19 @@ struct sys_event {
     int flags = 0;            // open
     int64_t offset = 0;       // write; bytes_done for progress
     int64_t size = 0;         // write; bytes_total for progress
-    std::string path;         // open, unlink
-    int pass = 0;             // number of opens for writing so far
+    std::string path;         // open, unlink (the name alone for openat, unlinkat)
+    int pass = 0;             // number of passes begun so far
     std::vector<unsigned char> data;  // write, when keep_data
 };
 
-// One pass as the file system saw it: the writes between an open for
-// writing and its close.
+// One pass as the file system saw it: the writes from its start to the next
+// pass's start or the close.
 struct pass_record {
     std::vector<int64_t> block_sizes;
     std::vector<unsigned char> bytes;  // the blocks in order, when kept
     bool contiguous_from_zero = true;  // each block starts where the last ended
     bool flushed_every_block = true;   // a flush follows every write, before the next
-    bool closed = false;
+    bool closed = false;  // the descriptor it wrote through was closed
 };
 
 class sys_recorder {
@@ -60,6 +63,7 @@ public:
 
     std::vector<pass_record> passes() const;
     int count(call kind) const;
+    int opens_for_writing() const;
     // Every descriptor the engine opened was closed again.
     bool all_closed() const;
 

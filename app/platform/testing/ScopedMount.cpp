@@ -60,6 +60,22 @@ std::unique_ptr<ScopedMount> ScopedMount::MakeTmpfs(const QString &mountPoint, q
 std::unique_ptr<ScopedMount> ScopedMount::MakeExt4Image(const QString &imageFolder, const QString &mountPoint,
                                                         qint64 bytes, int blockSize, QString *why)
 {
+    return MakeImage(QStringLiteral("mkfs.ext4"),
+                     {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"), QString::number(blockSize)},
+                     imageFolder, mountPoint, bytes, why);
+}
+
+std::unique_ptr<ScopedMount> ScopedMount::MakeBtrfsImage(const QString &imageFolder, const QString &mountPoint,
+                                                         qint64 bytes, QString *why)
+{
+    return MakeImage(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), QStringLiteral("-f")}, imageFolder,
+                     mountPoint, bytes, why);
+}
+
+std::unique_ptr<ScopedMount> ScopedMount::MakeImage(const QString &mkfs, const QStringList &mkfsArguments,
+                                                    const QString &imageFolder, const QString &mountPoint,
+                                                    qint64 bytes, QString *why)
+{
     if (!CanMount(why))
         return nullptr;
     std::unique_ptr<ScopedMount> mount(new ScopedMount);
@@ -71,8 +87,7 @@ std::unique_ptr<ScopedMount> ScopedMount::MakeExt4Image(const QString &imageFold
         return nullptr;
     }
     image.close();
-    if (!RunTool(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"), QString::number(blockSize),
-                  mount->m_image}, why))
+    if (!RunTool(mkfs, mkfsArguments + QStringList{mount->m_image}, why))
         return nullptr;
     QString device;
     if (!RunTool(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), mount->m_image},

@@ -1,10 +1,11 @@
-// Real volumes for tests: a tmpfs or a loop-mounted ext4 image, mounted for
-// the life of one object and always taken down again (unmounted, loop device
-// detached, image removed), also when the test fails half-way. Mounting
-// needs root; Make* return nullptr and say why when it cannot be done.
+// Real volumes for tests: a tmpfs or a loop-mounted ext4 or btrfs image,
+// mounted for the life of one object and always taken down again (unmounted,
+// loop device detached, image removed), also when the test fails half-way.
+// Mounting needs root; Make* return nullptr and say why when it cannot be done.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class ScopedMount {
@@ -16,15 +17,23 @@ public:
     // mounted on mountPoint.
     static std::unique_ptr<ScopedMount> MakeExt4Image(const QString &imageFolder, const QString &mountPoint,
                                                       qint64 bytes, int blockSize, QString *why);
+    // The same with btrfs (which wants an image of 128 MiB or more; a sparse
+    // file takes little of that on the disk).
+    static std::unique_ptr<ScopedMount> MakeBtrfsImage(const QString &imageFolder, const QString &mountPoint,
+                                                       qint64 bytes, QString *why);
     ~ScopedMount();
     ScopedMount(const ScopedMount &) = delete;
     ScopedMount &operator=(const ScopedMount &) = delete;
 
     QString mountPoint() const { return m_mountPoint; }
     QString loopDevice() const { return m_loopDevice; }
+    QString image() const { return m_image; }
 
 private:
     ScopedMount() = default;
+    static std::unique_ptr<ScopedMount> MakeImage(const QString &mkfs, const QStringList &mkfsArguments,
+                                                  const QString &imageFolder, const QString &mountPoint,
+                                                  qint64 bytes, QString *why);
     QString m_mountPoint;
     QString m_loopDevice;
     QString m_image;

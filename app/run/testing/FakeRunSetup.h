@@ -15,6 +15,10 @@ public:
     int numOverwrites = 1;
     QString purgeTypeCaption = QStringLiteral("Random bytes, 1 time (= 1 overwrite)");
 
+    // Tells nothing of the storage, so that reports read the same on every
+    // machine; tests of the storage notes set the running system's facts.
+    StorageFacts storageFacts = StorageFacts::None();
+
     QList<qint64> numFilesSet;   // every intNumFiles the walks stored
 
     bool Subdirectories() const override { return subdirectories; }
@@ -24,4 +28,5 @@ public:
     int NumOverwrites() const override { return numOverwrites; }
     QString PurgeTypeCaption() const override { return purgeTypeCaption; }
     void SetNumFiles(qint64 count) override { numFilesSet.append(count); }
+    StorageFacts Storage() const override { return storageFacts; }
 };

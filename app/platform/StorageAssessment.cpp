@@ -1,0 +1,246 @@
+#include "platform/StorageAssessment.h"
+
+#include "platform/DriveType.h"
+#include "platform/ExistingPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Loop devices on loop devices, volumes on volumes: far more than any real
+// stack, few enough that a cycle in a strange tree ends quickly.
+constexpr int kMaxDepth = 8;
+
+QByteArray ReadSysFile(const QString &path, qint64 limit = 64)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(limit).trimmed();
+}
+
+bool IsCopyOnWrite(const QString &type)
+{
+    return type == QLatin1String("btrfs") || type == QLatin1String("zfs") || type == QLatin1String("bcachefs")
+        || type == QLatin1String("f2fs") || type == QLatin1String("nilfs2");
+}
+
+bool IsExtWithJournal(const QString &type)
+{
+    return type == QLatin1String("ext4") || type == QLatin1String("ext3");
+}
+
+// Any swap area listed below the header line.
+bool SwapIsOn(const QString &procRoot)
+{
+    QFile file(procRoot + QStringLiteral("/swaps"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;   // cannot tell: say nothing
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The sysfs folder of the block device a volume stands on, or empty.
+QString DeviceFolderOf(const MountEntry &volume, const QString &sysRoot)
+{
+    if (volume.major != 0)
+        return QFileInfo(QStringLiteral("%1/dev/block/%2:%3").arg(sysRoot).arg(volume.major).arg(volume.minor))
+            .canonicalFilePath();
+    // btrfs, bcachefs and fuseblk report a device number of their own; the
+    // source names the device, by the name sysfs knows it by.
+    if (!volume.source.startsWith(QLatin1String("/dev/")))
+        return QString();
+    const QString name = volume.source.mid(5);
+    const QString classBlock = sysRoot + QStringLiteral("/class/block/");
+    if (name.startsWith(QLatin1String("mapper/"))) {
+        const QByteArray mapped = QFile::encodeName(name.mid(7));
+        const QStringList devices = QDir(classBlock).entryList({QStringLiteral("dm-*")}, QDir::Dirs | QDir::System);
+        for (const QString &device : devices) {
+            if (ReadSysFile(classBlock + device + QStringLiteral("/dm/name"), 256) == mapped)
+                return QFileInfo(classBlock + device).canonicalFilePath();
+        }
+        return QString();
+    }
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return QString();
+    return QFileInfo(classBlock + name).canonicalFilePath();
+}
+
+QList<StorageFinding> FindingsAt(const QList<MountEntry> &table, const QString &path, std::optional<quint64> device,
+                                 const StorageFacts &facts, int depth);
+VolumeStorage VolumeAt(const QList<MountEntry> &table, const MountEntry &volume, const StorageFacts &facts,
+                       int depth);
+
+void AddDeviceFindings(const QString &deviceFolder, const QList<MountEntry> &table, const StorageFacts &facts,
+                       int depth, QList<StorageFinding> *findings)
+{
+    if (deviceFolder.isEmpty() || depth > kMaxDepth)
+        return;
+    // A partition is judged by its whole disk.
+    const QString disk = QFileInfo::exists(deviceFolder + QStringLiteral("/partition"))
+        ? QFileInfo(deviceFolder).path()
+        : deviceFolder;
+    const QString name = QFileInfo(disk).fileName();
+
+    if (name.startsWith(QLatin1String("loop"))) {
+        // The image file is written where it lies: that volume's storage
+        // decides, and the image file's own flags.
+        QString backing = QString::fromUtf8(ReadSysFile(disk + QStringLiteral("/loop/backing_file"), 8192));
+        if (backing.endsWith(QLatin1String(" (deleted)")))
+            backing.chop(10);
+        if (backing.startsWith(QLatin1Char('/')))
+            *findings += FindingsAt(table, backing, std::nullopt, facts, depth + 1);
+        return;
+    }
+    // RAM-backed devices are never swapped and never reach a disk.
+    if (name.startsWith(QLatin1String("zram"))
+        || (name.startsWith(QLatin1String("ram")) && name.size() > 3 && name.at(3).isDigit()))
+        return;
+    for (const char *network : {"nbd", "rbd"}) {
+        if (name.startsWith(QLatin1String(network))) {
+            findings->append({StorageReason::Network, QLatin1String(network)});
+            return;
+        }
+    }
+    // Device-mapper and md volumes: whatever lies beneath. One flash disk
+    // among them is enough for copies to survive there.
+    const QDir slaves(disk + QStringLiteral("/slaves"));
+    const QStringList below = slaves.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    if (!below.isEmpty()) {
+        for (const QString &slave : below)
+            AddDeviceFindings(QFileInfo(slaves.filePath(slave)).canonicalFilePath(), table, facts, depth + 1, findings);
+        return;
+    }
+    if (ReadSysFile(disk + QStringLiteral("/queue/rotational")) == "0")
+        findings->append({StorageReason::Flash, QString()});
+}
+
+VolumeStorage VolumeAt(const QList<MountEntry> &table, const MountEntry &volume, const StorageFacts &facts,
+                       int depth)
+{
+    VolumeStorage storage;
+    storage.mountPoint = volume.mountPoint;
+    storage.fsType = volume.fsType;
+    const QString &type = volume.fsType;
+    if (facts.procRoot.isEmpty())
+        return storage;
+    if (IsNetworkFileSystem(type)) {
+        storage.ofFileSystem.append({StorageReason::Network, type});
+        return storage;
+    }
+    if (type == QLatin1String("tmpfs")) {
+        if (SwapIsOn(facts.procRoot))
+            storage.ofFileSystem.append({StorageReason::RamSwap, type});
+        return storage;
+    }
+    if (type == QLatin1String("ramfs"))   // its pages are never swapped
+        return storage;
+    if (IsCopyOnWrite(type))
+        storage.ofFileSystem.append({StorageReason::CopyOnWrite, type});
+    if (IsExtWithJournal(type) && volume.superOptions.split(QLatin1Char(',')).contains(QLatin1String("data=journal")))
+        storage.ofFileSystem.append({StorageReason::DataJournal, QStringLiteral("data=journal")});
+    AddDeviceFindings(DeviceFolderOf(volume, facts.sysRoot), table, facts, depth, &storage.beneath);
+    return storage;
+}
+
+QList<StorageFinding> FindingsAt(const QList<MountEntry> &table, const QString &path, std::optional<quint64> device,
+                                 const StorageFacts &facts, int depth)
+{
+    const MountEntry *volume = MountHolding(table, path, device);
+    if (!volume || depth > kMaxDepth)
+        return {};
+    return FindingsForPath(VolumeAt(table, *volume, facts, depth), path, facts);
+}
+
+} // namespace
+
+std::optional<quint32> ReadInodeFlags(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // Only files and folders are opened: opening a device or a FIFO can
+    // have effects of its own, and the ioctl would reach a driver.
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return std::nullopt;
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<quint32> result;
+    int flags = 0;
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        result = quint32(flags);
+    ::close(fd);
+    return result;
+}
+
+VolumeStorage AssessVolume(const QList<MountEntry> &table, const MountEntry &volume, const StorageFacts &facts)
+{
+    return VolumeAt(table, volume, facts, 0);
+}
+
+QList<StorageFinding> FindingsForPath(const VolumeStorage &volume, const QString &path, const StorageFacts &facts)
+{
+    QList<StorageFinding> own = volume.ofFileSystem;
+    const bool btrfs = volume.fsType == QLatin1String("btrfs");
+    const bool ext = IsExtWithJournal(volume.fsType);
+    if ((btrfs || ext) && facts.inodeFlags) {
+        const std::optional<quint32> flags = facts.inodeFlags(path);
+        // Unknown flags leave the file system's rule standing.
+        if (flags && btrfs && (*flags & FS_NOCOW_FL)) {
+            own.removeIf([](const StorageFinding &f) { return f.reason == StorageReason::CopyOnWrite; });
+        }
+        if (flags && ext && (*flags & FS_JOURNAL_DATA_FL)
+            && std::none_of(own.cbegin(), own.cend(),
+                            [](const StorageFinding &f) { return f.reason == StorageReason::DataJournal; }))
+            own.append({StorageReason::DataJournal, QStringLiteral("chattr +j")});
+    }
+
+    QList<StorageFinding> findings;
+    for (const StorageFinding &finding : own + volume.beneath) {
+        if (std::none_of(findings.cbegin(), findings.cend(),
+                         [&](const StorageFinding &f) { return f.reason == finding.reason; }))
+            findings.append(finding);
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const StorageFinding &a, const StorageFinding &b) { return a.reason < b.reason; });
+    return findings;
+}
+
+QList<StorageFinding> AssessStorage(const QString &canonicalPath, std::optional<quint64> device,
+                                    const StorageFacts &facts)
+{
+    if (facts.procRoot.isEmpty())
+        return {};
+    const std::optional<QList<MountEntry>> table = ReadMountTable(nullptr, facts.procRoot);
+    if (!table)
+        return {};
+    return FindingsAt(*table, canonicalPath, device, facts, 0);
+}
+
+QList<StorageFinding> AssessStorageOfPath(const QString &path, const StorageFacts &facts)
+{
+    if (facts.procRoot.isEmpty())
+        return {};
+    const std::optional<ExistingPath> where = NearestExistingPath(path);
+    if (!where)
+        return {};
+    return AssessStorage(where->canonicalPath, where->device, facts);
+}

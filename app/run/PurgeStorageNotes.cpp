@@ -1,0 +1,15 @@
+// The purge walk's lines about the storage under its files: written before
+// a file's line when StorageNotes has something new to tell for the file's
+// volume. Like a folder header they are written directly, so they stay in a
+// report of folder names only.
+#include "run/Run.h"
+
+Run::WalkGoesOn Run::WriteStorageNotes(const QString &folder, const QString &name)
+{
+    for (const QString &line : storageNotes_.LinesBefore(folder, name)) {
+        if (!blnReportSuppressed && !WriteReport(line + QStringLiteral("\r\n")) && PurgeReportFull())
+            return WalkGoesOn::No;
+        ++intLineCount;
+    }
+    return WalkGoesOn::Yes;
+}

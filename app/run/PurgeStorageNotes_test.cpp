@@ -1,0 +1,110 @@
+// "Purge files" on real volumes, through the confirmation window and the
+// report window: on a btrfs image both tell that the file system copies on
+// write, in a No_COW folder of it and on an ext4 image they do not. The
+// question itself stays as it is, and the purge goes ahead either way.
+// Mounting needs root; without it the test says so and is skipped.
+#include "platform/StorageSentences.h"
+#include "platform/testing/ScopedMount.h"
+#include "run/StartPurge.h"
+#include "run/frmPurgeConfirmation.h"
+#include "run/frmReport.h"
+#include "run/testing/FakeRunSetup.h"
+#include "ui/testing/ScriptedUser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kCopyOnWrite = QStringLiteral(
+    "The file system (btrfs) writes every change to new blocks, so the old contents of a file stay on the disk "
+    "until the file system reuses their space.");
+
+bool MakeFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("secret contents") == 15;
+}
+
+} // namespace
+
+class PurgeStorageNotesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void confirmationAndReportTellOfCopyOnWrite_data()
+    {
+        QTest::addColumn<QString>("fileSystem");
+        QTest::addColumn<bool>("noCow");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("btrfs") << "btrfs" << false << true;
+        QTest::newRow("btrfs, No_COW folder") << "btrfs" << true << false;
+        QTest::newRow("ext4") << "ext4" << false << false;
+    }
+    void confirmationAndReportTellOfCopyOnWrite()
+    {
+        QFETCH(QString, fileSystem);
+        QFETCH(bool, noCow);
+        QFETCH(bool, told);
+
+        QTemporaryDir work, mountPoint;
+        QString why;
+        auto mount = fileSystem == "btrfs"
+            ? ScopedMount::MakeBtrfsImage(work.path(), mountPoint.path(), 128 << 20, &why)
+            : ScopedMount::MakeExt4Image(work.path(), mountPoint.path(), 16 << 20, 4096, &why);
+        if (!mount)
+            QSKIP(qPrintable("no loop-mounted image: " + why));
+        const QString volume = QFileInfo(mountPoint.path()).canonicalFilePath();
+        const QString target = volume + "/target/";
+        QVERIFY(QDir().mkpath(target));
+        if (noCow)
+            QVERIFY2(RunTool("chattr", {"+C", target}, &why), qPrintable(why));
+        QVERIFY(QDir().mkpath(target + "sub"));
+        if (noCow)
+            QVERIFY2(RunTool("chattr", {"+C", target + "sub"}, &why), qPrintable(why));
+        for (const char *name : {"a.txt", "b.txt", "sub/c.txt"})
+            QVERIFY(MakeFile(target + name));
+
+        FakeRunSetup setup;
+        setup.subdirectories = true;
+        setup.storageFacts = StorageFacts();   // the running system
+        QWidget mainWindow;
+        mainWindow.setGeometry(100, 80, 600, 400);
+        frmReport report(setup, &mainWindow);
+        ResetPurgeDialogs();
+
+        ScriptedUser user;
+        user.onModal("frmPurgeConfirmation", [&](QDialog *d) {
+            auto *w = static_cast<frmPurgeConfirmation *>(d);
+            QCOMPARE(w->lblMessage->text(),
+                     "Are you sure that you want to purge\r\nthe 2 files " + target
+                         + "*.txt\r\nand all files of the form \"*.txt\" in all subfolders?\r\n"
+                           "(This will permanently destroy all data in these files.)");
+            QCOMPARE(w->lblStorageNotes->text().contains(kCopyOnWrite), told);
+            QCOMPARE(w->lblStorageNotes->isVisible(), !w->strStorageNotes.isEmpty());
+            QVERIFY(w->cmdDoPurge->isEnabled());
+            ScriptedUser::click(d, "cmdDoPurge");
+        });
+        PurgeFilesCommand(report, setup, RunStart{target, "*.txt", {}, &mainWindow, nullptr, {}});
+        QVERIFY(user.verify());
+        QCOMPARE(user.modalCount("frmPurgeConfirmation"), 1);
+
+        QCOMPARE(report.LastResult().intNumFilesPurged, qint64(3));
+        const QString text = report.ReportText();
+        const QString note = "Note on " + volume + ": " + kCopyOnWrite + "\r\n";
+        QCOMPARE(text.count(note), told ? 1 : 0);
+        QVERIFY(!text.contains(kCopyOnWrite) || told);
+        if (told)   // before the first file of the volume, after its folder's header
+            QVERIFY2(text.contains(target + "\r\n" + note + "a.txt ("), qPrintable(text));
+        report.hide();
+    }
+};
+
+QTEST_MAIN(PurgeStorageNotesTest)
+#include "PurgeStorageNotes_test.moc"

@@ -1,0 +1,53 @@
+// The one file a purge call works on. It is opened once: first the folder
+// part of the path, as given (so a caller may name a folder it holds open
+// as /proc/self/fd/N), then the last component inside that folder, for
+// writing, never through a link, regular files only. Every pass writes
+// through that one descriptor, and the deletion goes through the held
+// folder after checking that the name still refers to the file that was
+// overwritten. So a folder of the path swapped for a link while a purge
+// runs can neither steer a later pass nor the deletion to another file.
+#ifndef PURGELIB_PURGE_TARGET_H
+#define PURGELIB_PURGE_TARGET_H
+
+#include <cstdint>
+#include <sys/types.h>
+
+namespace purgelib {
+
+struct purge_target {
+    int folder_fd = -1;
+    int fd = -1;
+    const char *name = nullptr;  // the last component, inside the caller's path
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+enum class target_open {
+    opened,
+    // The file, or a folder on its path, does not exist.
+    missing,
+    // Not a regular file, a link, no permission, or any other failure.
+    refused,
+};
+
+enum class target_use {
+    overwrite,
+    // A call without passes only deletes: like a plain unlink it then needs
+    // no permission on the file itself, only on its folder.
+    delete_only,
+};
+
+target_open open_target(const char *path, target_use use, purge_target *target);
+
+// Removes the name when it still refers to the opened file: 0, or -4 (the
+// name or its folder is gone), -5 (access denied, busy, read-only file
+// system) or -6 (anything else, including a name that now refers to another
+// file, which is then left alone).
+int32_t delete_target(const purge_target &target);
+
+// Closes both descriptors; the target may be closed more than once.
+void close_target(purge_target *target);
+
+}  // namespace purgelib
+
+#endif
