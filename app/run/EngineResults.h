@@ -1,18 +1,20 @@
 // The engine's result codes as the program reads them, named in this one
-// place. The values are those of the engine's interface (purgelib.h); when
-// that header names them itself, only the right-hand sides here change.
+// place after the engine's own names (purgelib.h), so that the program's
+// code says what a code means and the engine alone says which number it is.
 #pragma once
+
+#include "purgelib.h"
 
 namespace EngineResult {
 
-inline constexpr int Success = 0;
-inline constexpr int EmptyPath = -1;
-inline constexpr int OpenFailed = -2;        // cannot be opened for writing, or not a regular file
-inline constexpr int WriteFailed = -3;
-inline constexpr int DeleteNotFound = -4;
-inline constexpr int DeleteDenied = -5;      // access denied or busy
-inline constexpr int DeleteFailed = -6;
-inline constexpr int FlushFailed = -7;
-inline constexpr int BadPurgeType = -8;
+inline constexpr int Success = QN_PURGE_OK;
+inline constexpr int EmptyPath = QN_PURGE_EMPTY_PATH;
+inline constexpr int OpenFailed = QN_PURGE_OPEN_FAILED;        // cannot be opened for writing, or not a regular file
+inline constexpr int WriteFailed = QN_PURGE_WRITE_FAILED;
+inline constexpr int DeleteNotFound = QN_PURGE_DELETE_NOT_FOUND;
+inline constexpr int DeleteDenied = QN_PURGE_DELETE_DENIED;    // access denied or busy
+inline constexpr int DeleteFailed = QN_PURGE_DELETE_FAILED;
+inline constexpr int FlushFailed = QN_PURGE_FLUSH_FAILED;
+inline constexpr int BadPurgeType = QN_PURGE_BAD_TYPE;
 
 } // namespace EngineResult
