@@ -1,4 +1,5 @@
 // quillon: starts the main window and hands over to the event loop.
+#include "main/FillDiskCommand.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quillon"));
     frmMain window;
     ConnectRunCommands(window);
+    ConnectFillDiskCommand(window);
     window.StartUp();
     return QApplication::exec();
 }
