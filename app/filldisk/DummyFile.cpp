@@ -16,6 +16,7 @@ int RealSyncRange(int fd, off64_t offset, off64_t bytes, unsigned int flags)
     return ::sync_file_range(fd, offset, bytes, flags);
 }
 int RealFdatasync(int fd) { return ::fdatasync(fd); }
+int RealSyncfs(int fd) { return ::syncfs(fd); }
 int RealClose(int fd) { return ::close(fd); }
 
 bool CannotSyncRanges(int error)
@@ -29,12 +30,13 @@ bool CannotSyncRanges(int error)
 // disk has taken, and the final fdatasync has little left to do.
 class SyncWindows {
 public:
-    SyncWindows(int fd, const DummyFileCalls &calls, qint64 window)
-        : fd_(fd), calls_(calls), window_(window) {}
+    SyncWindows(const DummyFileCalls &calls, qint64 window)
+        : calls_(calls), window_(window) {}
 
     // 0, or the errno of a failure that must end the fill.
-    int After(qint64 written)
+    int After(int fd, qint64 written)
     {
+        fd_ = fd;
         if (window_ <= 0 || written - started_ < window_)
             return 0;
         if (Call(started_, written - started_, SYNC_FILE_RANGE_WRITE) != 0)
@@ -66,12 +68,49 @@ private:
         return error;
     }
 
-    int fd_;
+    int fd_ = -1;
     const DummyFileCalls &calls_;
     qint64 window_;
     qint64 started_ = 0;   // writeback started up to here
     qint64 waited_ = 0;    // on the disk up to here
 };
+
+// Writes on from *written until the volume refuses even one block; 0, or
+// the errno of a failure.
+int WriteUntilFull(int fd, const std::vector<char> &buffer, const DummyFileCalls &calls, SyncWindows &windows,
+                   DummyFileProgress *progress, qint64 *written)
+{
+    qint64 chunk = DummyWriteSize;
+    for (;;) {
+        const qint64 at = *written % DummyWriteSize;
+        const ssize_t n = calls.write(fd, buffer.data() + at, size_t(std::min(chunk, DummyWriteSize - at)));
+        if (n > 0) {
+            *written += n;
+            progress->bytesWritten.store(*written, std::memory_order_relaxed);
+            if (const int error = windows.After(fd, *written))
+                return error;
+            continue;
+        }
+        const int failure = n < 0 ? errno : ENOSPC;   // a write that takes nothing: no room
+        if (failure == EINTR)
+            continue;
+        if (failure != ENOSPC)
+            return failure;
+        // The volume may still take a smaller piece than the one refused.
+        if (chunk <= DummyBlockSize)
+            return 0;
+        chunk /= 2;
+    }
+}
+
+// Room a file system holds while a file is being written comes back only
+// later: ext4 counts blocks its delayed allocation may need for the extent
+// tree until the data is placed, and frees a tree block it stopped needing
+// when its journal commits. So after each round the file is flushed and the
+// journal committed, and the fill goes on into what came back, until a
+// round takes nothing.
+constexpr int kMaxRounds = 8;
+
 
 } // namespace
 
@@ -84,7 +123,7 @@ QByteArray DummyBlock()
 
 DummyFileCalls RealDummyFileCalls()
 {
-    return {RealOpen, RealWrite, RealSyncRange, RealFdatasync, RealClose};
+    return {RealOpen, RealWrite, RealSyncRange, RealFdatasync, RealSyncfs, RealClose};
 }
 
 DummyFileOutcome WriteDummyBlocks(const QByteArray &path, DummyFileProgress *progress,
@@ -111,43 +150,32 @@ DummyFileOutcome WriteDummyBlocks(const QByteArray &path, DummyFileProgress *pro
     for (qint64 at = 0; at < DummyWriteSize; at += DummyBlockSize)
         std::memcpy(buffer.data() + at, block.constData(), DummyBlockSize);
 
-    SyncWindows windows(fd, calls, options.syncWindowBytes);
+    SyncWindows windows(calls, options.syncWindowBytes);
     qint64 written = 0;
-    qint64 chunk = DummyWriteSize;
     int error = 0;
-    for (;;) {
-        const qint64 at = written % DummyWriteSize;
-        const ssize_t n = calls.write(fd, buffer.data() + at, size_t(std::min(chunk, DummyWriteSize - at)));
-        if (n > 0) {
-            written += n;
-            progress->bytesWritten.store(written, std::memory_order_relaxed);
-            error = windows.After(written);
-            if (error != 0)
-                break;
-            continue;
-        }
-        const int failure = n < 0 ? errno : ENOSPC;   // a write that takes nothing: no room
-        if (failure == EINTR)
-            continue;
-        if (failure != ENOSPC) {
-            error = failure;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        const qint64 before = written;
+        progress->flushing.store(false, std::memory_order_relaxed);
+        error = WriteUntilFull(fd, buffer, calls, windows, progress, &written);
+        if (error == 0 && round > 0 && written == before)
             break;
-        }
-        // The volume may still take a smaller piece than the one refused.
-        if (chunk <= DummyBlockSize)
+        // Also after a failure: what was written stays, and should be on the disk.
+        progress->flushing.store(true, std::memory_order_relaxed);
+        int synced;
+        do {
+            synced = calls.fdatasync(fd);
+        } while (synced != 0 && errno == EINTR);
+        if (synced != 0 && error == 0)
+            error = errno;
+        if (error != 0)
             break;
-        chunk /= 2;
+        // Only a way to more room: a failure here takes nothing from the
+        // file, whose own flush has succeeded.
+        calls.syncfs(fd);
     }
+    progress->flushing.store(true, std::memory_order_relaxed);
     outcome.bytesWritten = written;
 
-    // Also after a failure: what was written stays, and should be on the disk.
-    progress->flushing.store(true, std::memory_order_relaxed);
-    int synced;
-    do {
-        synced = calls.fdatasync(fd);
-    } while (synced != 0 && errno == EINTR);
-    if (synced != 0 && error == 0)
-        error = errno;
     // On Linux the descriptor is gone after close even when it reports
     // EINTR, so that is no failure and is never retried.
     if (calls.close(fd) != 0 && errno != EINTR && error == 0)

@@ -8,8 +8,11 @@
 // volume refuses a write, through ever smaller writes down to one block, so
 // the file ends within one block of full. Written data is pushed towards the
 // disk as the fill goes (so the progress shown is the disk's, not the page
-// cache's), and one fdatasync at the end makes sure every block is allocated
-// on the disk before the user purges the file. The file is created new
+// cache's), and an fdatasync at the end makes sure every block is allocated
+// on the disk before the user purges the file. Room the file system gives
+// back once the data is placed and its journal committed (blocks held for
+// its own bookkeeping during the fill) is filled too, one more round with
+// its own fdatasync at a time, until a round takes nothing. The file is created new
 // (never an existing file, never through a link) and is kept whatever
 // happens: what was written stays as the dummy file.
 #pragma once
@@ -35,6 +38,9 @@ struct DummyFileCalls {
     // file system cannot do it, and the fill goes on without.
     int (*syncRange)(int fd, off64_t offset, off64_t bytes, unsigned int flags);
     int (*fdatasync)(int fd);
+    // syncfs(2): commits the file system's journal, which is when blocks it
+    // freed meanwhile (an extent-tree block it no longer needs) can be had.
+    int (*syncfs)(int fd);
     int (*close)(int fd);
 };
 
@@ -43,7 +49,7 @@ DummyFileCalls RealDummyFileCalls();
 // Shared between the writing thread and the one that shows the progress.
 struct DummyFileProgress {
     std::atomic<qint64> bytesWritten{0};
-    std::atomic<bool> flushing{false};   // all is written; the final fdatasync runs
+    std::atomic<bool> flushing{false};   // the volume took no more; an fdatasync runs
 };
 
 struct DummyFileOutcome {

@@ -13,8 +13,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -27,18 +29,22 @@ struct FakeVolume {
     int interruptEvery = 0;      // every n-th write is interrupted (EINTR) before writing
     int syncRangeError = 0;      // every sync_file_range fails so
     int fdatasyncError = 0;
+    qint64 freedByFlush = 0;     // room the first fdatasync gives back
     qint64 largestWrite = 0;    // sizes asked for
     qint64 smallestWrite = 0;
     int writes = 0;
     int syncRanges = 0;
     int fdatasyncs = 0;
+    int syncfses = 0;
     int closes = 0;
 };
 FakeVolume volume;
 
+// Every write of a fill appends.
 qint64 Position(int fd)
 {
-    return ::lseek(fd, 0, SEEK_CUR);
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
 ssize_t FakeWrite(int fd, const void *data, size_t bytes)
@@ -82,10 +88,17 @@ int FakeSyncRange(int, off64_t, off64_t, unsigned int)
 int FakeFdatasync(int)
 {
     ++volume.fdatasyncs;
+    volume.capacity += std::exchange(volume.freedByFlush, 0);
     if (volume.fdatasyncError != 0) {
         errno = volume.fdatasyncError;
         return -1;
     }
+    return 0;
+}
+
+int CountingSyncfs(int)
+{
+    ++volume.syncfses;
     return 0;
 }
 
@@ -101,6 +114,7 @@ DummyFileCalls FakeCalls()
     calls.write = FakeWrite;
     calls.syncRange = FakeSyncRange;
     calls.fdatasync = FakeFdatasync;
+    calls.syncfs = CountingSyncfs;
     calls.close = CountingClose;
     return calls;
 }
@@ -149,20 +163,28 @@ private slots:
         QTest::addColumn<int>("interruptEvery");
         QTest::addColumn<qint64>("syncWindow");
         QTest::addColumn<int>("syncRangeError");
+        QTest::addColumn<qint64>("freedByFlush");
         QTest::addColumn<qint64>("expectedSize");
 
         // A volume that takes what fits ends exactly full; one that refuses a
         // write that does not fit is met with ever smaller writes, down to
         // one block, and ends within one block of full.
-        QTest::newRow("whole buffers, fits exactly") << 3 * MiB << true << 0 << qint64(0) << 0 << 3 * MiB;
-        QTest::newRow("last write cut short") << 3 * MiB + 1000 << true << 0 << qint64(0) << 0 << 3 * MiB + 1000;
-        QTest::newRow("not even one buffer") << qint64(700) << true << 0 << qint64(0) << 0 << qint64(700);
-        QTest::newRow("refuses what does not fit") << 2 * MiB + 5000 << false << 0 << qint64(0) << 0
+        QTest::newRow("whole buffers, fits exactly") << 3 * MiB << true << 0 << qint64(0) << 0 << qint64(0) << 3 * MiB;
+        QTest::newRow("last write cut short") << 3 * MiB + 1000 << true << 0 << qint64(0) << 0 << qint64(0)
+                                              << 3 * MiB + 1000;
+        QTest::newRow("not even one buffer") << qint64(700) << true << 0 << qint64(0) << 0 << qint64(0) << qint64(700);
+        QTest::newRow("refuses what does not fit") << 2 * MiB + 5000 << false << 0 << qint64(0) << 0 << qint64(0)
                                                    << 2 * MiB + 4608;
-        QTest::newRow("refuses, less than a block left") << 2 * MiB + 300 << false << 0 << qint64(0) << 0 << 2 * MiB;
-        QTest::newRow("interrupted writes go on") << 5 * MiB + 17 << true << 3 << qint64(0) << 0 << 5 * MiB + 17;
-        QTest::newRow("flushed in windows") << 9 * MiB << true << 0 << 2 * MiB << 0 << 9 * MiB;
-        QTest::newRow("no ranged flush on this volume") << 9 * MiB << true << 0 << 2 * MiB << ENOSYS << 9 * MiB;
+        QTest::newRow("refuses, less than a block left") << 2 * MiB + 300 << false << 0 << qint64(0) << 0 << qint64(0)
+                                                         << 2 * MiB;
+        QTest::newRow("interrupted writes go on") << 5 * MiB + 17 << true << 3 << qint64(0) << 0 << qint64(0)
+                                                  << 5 * MiB + 17;
+        QTest::newRow("flushed in windows") << 9 * MiB << true << 0 << 2 * MiB << 0 << qint64(0) << 9 * MiB;
+        QTest::newRow("no ranged flush on this volume") << 9 * MiB << true << 0 << 2 * MiB << ENOSYS << qint64(0)
+                                                        << 9 * MiB;
+        // The file system gives back room it held for the data once the data is placed.
+        QTest::newRow("room given back by the flush") << 3 * MiB << true << 0 << qint64(0) << 0 << qint64(8192)
+                                                      << 3 * MiB + 8192;
     }
 
     void endsWhereTheVolumeDoes()
@@ -172,10 +194,12 @@ private slots:
         QFETCH(int, interruptEvery);
         QFETCH(qint64, syncWindow);
         QFETCH(int, syncRangeError);
+        QFETCH(qint64, freedByFlush);
         QFETCH(qint64, expectedSize);
 
         volume = FakeVolume{};
         volume.capacity = capacity;
+        volume.freedByFlush = freedByFlush;
         volume.partialWrites = partialWrites;
         volume.interruptEvery = interruptEvery;
         volume.syncRangeError = syncRangeError;
@@ -193,7 +217,8 @@ private slots:
         QVERIFY(HoldsBlocks(path, expectedSize));
         QCOMPARE(volume.largestWrite, DummyWriteSize);
         QCOMPARE(volume.smallestWrite, qint64(DummyBlockSize));   // the last try is one block
-        QCOMPARE(volume.fdatasyncs, 1);
+        QCOMPARE(volume.fdatasyncs, freedByFlush > 0 ? 2 : 1);
+        QCOMPARE(volume.syncfses, volume.fdatasyncs);   // before each try for more room
         QCOMPARE(volume.closes, 1);
         if (syncWindow > 0 && syncRangeError == 0)
             QVERIFY(volume.syncRanges >= 2 * (capacity / syncWindow) - 2);
