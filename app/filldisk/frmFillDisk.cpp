@@ -29,7 +29,6 @@ frmFillDisk::frmFillDisk(QWidget *parent)
     setObjectName(QStringLiteral("frmFillDisk"));
     setWindowTitle(FillDiskTitle());
     setWindowModality(Qt::ApplicationModal);
-    setFixedWidth(TwipsToPixelsX(6600));
 
     lblLabel = new QLabel(this);
     lblLabel->setObjectName(QStringLiteral("lblLabel"));
@@ -42,6 +41,11 @@ frmFillDisk::frmFillDisk(QWidget *parent)
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setWordWrap(true);
 
+    // Across the window's width; a long path wraps, and the window grows
+    // downwards to show it whole.
+    for (QWidget *w : {static_cast<QWidget *>(lblLabel), static_cast<QWidget *>(prgFill),
+                       static_cast<QWidget *>(lblProgress)})
+        w->setFixedWidth(TwipsToPixelsX(6600));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblLabel);
     layout->addWidget(prgFill);
