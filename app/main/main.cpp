@@ -1,5 +1,6 @@
 // quillon: starts the main window and hands over to the event loop.
 #include "main/HelpCommands.h"
+#include "main/FillDiskCommand.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     frmMain window;
     ConnectRunCommands(window);
     ConnectHelpCommands(window);
+    ConnectFillDiskCommand(window);
     window.StartUp();
     return QApplication::exec();
 }
