@@ -1,5 +1,6 @@
 #include "filldisk/FillDiskSystem.h"
 
+#include "filldisk/FillStorageNotes.h"
 #include "platform/FolderEntries.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ FillDiskSystem RealFillDiskSystem()
     system.homeFolder = QDir::homePath;
     system.readError = ReadError;
     system.writeError = WriteError;
-    system.storageNotes = [](const QString &) { return QStringList(); };
+    system.storageNotes = FillStorageNotes;
     system.writeDummyBlocks = [](const QString &path, DummyFileProgress *progress) {
         return WriteDummyBlocks(QFile::encodeName(path), progress);
     };

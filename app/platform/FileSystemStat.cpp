@@ -20,5 +20,6 @@ std::optional<FileSystemStat> StatFileSystem(const QString &path, int *error)
     FileSystemStat result;
     result.fragmentSize = qint64(st.f_frsize);
     result.bytesAvailable = qint64(st.f_bavail) * qint64(st.f_frsize);
+    result.bytesFree = qint64(st.f_bfree) * qint64(st.f_frsize);
     return result;
 }

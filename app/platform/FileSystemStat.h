@@ -9,6 +9,7 @@
 struct FileSystemStat {
     qint64 bytesAvailable = 0;   // f_bavail * f_frsize: without the root reserve
     qint64 fragmentSize = 0;     // f_frsize: the unit space is allotted in
+    qint64 bytesFree = 0;        // f_bfree * f_frsize: with the root reserve
 };
 
 // nullopt with errno in *error when the kernel cannot say.
