@@ -3,14 +3,16 @@
 // link, never as what it points to, so that walks can leave links alone.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
 enum class EntryKind { File, Folder, Link, Other };   // Other: FIFO, socket, device
 
 struct FolderEntry {
-    QString name;   // plain name, decoded from the file system's bytes
+    QString name;   // plain name, decoded from the file system's bytes for display
     EntryKind kind;
+    QByteArray bytes;   // the name as the file system holds it
 };
 
 // Whether folder itself may be a symbolic link to a folder. A walk refuses
