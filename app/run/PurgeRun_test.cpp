@@ -493,18 +493,52 @@ private slots:
                  QString(report->ReportText()).replace("\r\n", "\n"));
     }
 
+    // As the program runs it, too: inside the application's own loop, with
+    // the main window shown, or with the report as the only window (closing
+    // it must not end the program before the file's outcome is written).
+    void closingTheWindowDuringAFile_data()
+    {
+        QTest::addColumn<bool>("insideTheLoop");
+        QTest::addColumn<bool>("mainWindowShown");
+        QTest::newRow("run called directly") << false << false;
+        QTest::newRow("inside the application's loop") << true << true;
+        QTest::newRow("the report the only window") << true << false;
+    }
     void closingTheWindowDuringAFile()
     {
+        QFETCH(bool, insideTheLoop);
+        QFETCH(bool, mainWindowShown);
         ScriptedUser user;
         Tree tree;
         tree.file("big.dat");
         tree.file("next.dat");
         SetEngineForTesting(SlowEngine);
+        if (!mainWindowShown) {
+            report = std::make_unique<frmReport>(setup);
+            report->SetPurgeOptions(&options);
+        }
         QTimer::singleShot(200, report.get(), [&] { report->close(); });
-        const QString text = purge(tree.root(), "*.dat");
+        QString text;
+        if (insideTheLoop) {
+            mainWindow->setVisible(mainWindowShown);
+            QTimer::singleShot(0, report.get(), [&] {
+                text = purge(tree.root(), "*.dat");
+                QCoreApplication::exit(0);
+            });
+            QCoreApplication::exec();
+            mainWindow->hide();
+        } else {
+            text = purge(tree.root(), "*.dat");
+        }
         QVERIFY(!report->isVisible());
         QVERIFY(text.endsWith("Purge operation was stopped.\r\n\r\n"));
         QVERIFY(!tree.exists("big.dat") && tree.intact("next.dat"));
+        // The hidden report still got the file's outcome and the summary,
+        // and shows them when it is opened again.
+        QCOMPARE(text, tree.root() + "\r\nbig.dat (60 bytes) purged.\r\n\r\nPurge operation was stopped.\r\n\r\n");
+        report->ShowAtFirstLine();
+        QCOMPARE(report->findChild<QPlainTextEdit *>("txbText")->toPlainText(),
+                 QString(report->ReportText()).replace("\r\n", "\n"));
     }
 
     void quittingDuringAFileTouchesNothingElse()
