@@ -1,9 +1,11 @@
 #include "run/frmReport.h"
 
+#include "platform/NameBytes.h"
 #include "run/RunSetup.h"
 #include "run/RunSummary.h"
 #include "run/frmFileOps.h"
 #include "ui/Seams.h"
+#include "util/StrProc.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -147,11 +149,20 @@ void frmReport::ProcessFiles()
     strStartDirPath_ = strNextDirPath;
     sinceEvents_.invalidate();
 
-    if (blnPurgeFiles) {
-        frmFileOps::Instance().SetSensitiveFileExtensions();
-        PurgeFolder(strNextDirPath, strCurrentFileSpec, options_->blnPurgeSlack);
-    } else {
-        ListFolder(strNextDirPath, strCurrentFileSpec, FolderLink::Follow);
+    {
+        QString start = FormatPathCase(strNextDirPath);
+        if (!start.endsWith(QLatin1Char('/')))
+            start += QLatin1Char('/');
+        const QByteArray startPath = NameBytes(start);
+        // The folder the user chose may be reached through a link; below it
+        // every folder is entered through its parent's hold.
+        const HeldFolder held = HeldFolder::Open(startPath, FolderLink::Follow);
+        if (blnPurgeFiles) {
+            frmFileOps::Instance().SetSensitiveFileExtensions();
+            PurgeFolder(held, startPath, strCurrentFileSpec, options_->blnPurgeSlack);
+        } else {
+            ListFolder(held, startPath, strCurrentFileSpec);
+        }
     }
 
     FinishRun();

@@ -332,10 +332,14 @@ private slots:
         user.expectMessage("The output report buffer has been filled, so this report cannot continue.",
                            "Report buffer full", MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
         report->SetReportCapacity(600);
+        // The file whose line no longer fits was counted before its line,
+        // its size is not added: listed + 1 files, listed bytes.
         QCOMPARE(list(tree.root(), "*.txt"),
                  written.chopped(500) + "\r\n\r\n" + "The output report buffer was filled.\r\n"
                      + "Note: Some files were not listed.\r\n"
-                     + QStringLiteral("Number of files: %1\r\nTotal KB: %2\r\n\r\n").arg(listed).arg(listed / 1024.0, 0, 'f', 3)
+                     + QStringLiteral("Number of files: %1\r\nTotal KB: %2\r\n\r\n")
+                           .arg(listed + 1)
+                           .arg(listed / 1024.0, 0, 'f', 3)
                      + "File listing was stopped.\r\n\r\n" + kType);
         QVERIFY(user.verify());
     }
