@@ -111,8 +111,10 @@ void frmReport::PurgeFolder(const HeldFolder &held, const QByteArray &folder, co
     for (const SubfolderEntry &subfolder : reading.subfolders) {
         const QByteArray subfolderPath = folder + subfolder.name;
         strNextDirPath = NameText(subfolderPath);
+        bool entered;
         {
             const HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
+            entered = inner.IsHeld();
             PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);
         }
         LetEventsThrough();
@@ -121,7 +123,8 @@ void frmReport::PurgeFolder(const HeldFolder &held, const QByteArray &folder, co
             ++intLineCount;
             return;
         }
-        if (options_->blnDeleteEmptyFolders)
+        // A folder the walk could not enter has had its line already.
+        if (options_->blnDeleteEmptyFolders && entered)
             RemoveIfEmptied(held, subfolder, subfolderPath);
     }
 }
