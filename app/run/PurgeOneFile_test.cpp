@@ -4,6 +4,7 @@
 #include "run/BackgroundPurge.h"
 #include "run/PurgeEngine.h"
 #include "run/PurgeOneFile.h"
+#include "platform/testing/NoRootBypass.h"
 #include "util/FileProc.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +150,24 @@ private slots:
         QVERIFY(QFile::link(target, link));
         PurgeOneFile(link, 0, 1, false, true, false, code);
         QCOMPARE(ModeOf(target), mode_t(0444));
+
+        // Another user's file whose mode may not be changed: untouched
+        // (giving a file away needs root).
+        if (::geteuid() != 0)
+            return;
+        const QString foreign = MakeFile(dir.filePath(QStringLiteral("foreign.txt")), "x", 0444);
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        const qsizetype callsBefore = calls.size();
+        PurgeFailure failure;
+        {
+            NoRootBypass asUser;
+            QVERIFY(asUser.active());
+            QVERIFY(!PurgeOneFile(foreign, 0, 1, true, true, false, code, {}, &failure));
+        }
+        QCOMPARE(int(failure.kind), int(PurgeFailure::FileMode));
+        QCOMPARE(PurgeFailureText(failure), QStringLiteral(": cannot be made writable (Operation not permitted), not purged."));
+        QCOMPARE(ModeOf(foreign), mode_t(0444));
+        QCOMPARE(calls.size(), callsBefore);
     }
 
     // Checked on the file itself, just before the engine: the engine is
