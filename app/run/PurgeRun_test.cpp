@@ -59,16 +59,6 @@ bool ExistsAt(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
-bool IntactAt(const QByteArray &path, int repeats = 3)
-{
-    QFile f(QFile::decodeName(path));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool opened = f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    return opened && f.readAll() == kMarker.repeated(repeats);
-}
-
 class Tree {
 public:
     // Names that are not UTF-8 are beyond QTemporaryDir's cleaning.
