@@ -14,3 +14,7 @@ struct FileSystemStat {
 
 // nullopt with errno in *error when the kernel cannot say.
 std::optional<FileSystemStat> StatFileSystem(const QString &path, int *error = nullptr);
+
+// The same for the file system that holds an open descriptor (also one
+// opened with O_PATH), so that no path has to be resolved again.
+std::optional<FileSystemStat> StatFileSystemOf(int fd, int *error = nullptr);

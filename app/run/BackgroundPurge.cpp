@@ -92,11 +92,10 @@ struct Job {
 // loop saves the loop's cost, and the window cannot notice the pause.
 constexpr auto kQuickFile = std::chrono::milliseconds(5);
 
-} // namespace
+// The call the worker makes; it owns whatever the call needs.
+using PurgeCall = std::function<bool(const PurgeProgress &progress, int &code, PurgeFailure &failure)>;
 
-BackgroundPurgeResult PurgeOneFileInBackground(
-    const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
-    bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+BackgroundPurgeResult RunInBackground(PurgeCall purge, const std::function<void(qint64, qint64)> &onProgress)
 {
     BackgroundPurgeResult result;
 
@@ -111,15 +110,14 @@ BackgroundPurgeResult PurgeOneFileInBackground(
     }
 
     auto job = std::make_shared<Job>();
-    EngineThread::Instance().Post([job, path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack] {
+    EngineThread::Instance().Post([job, purge = std::move(purge)] {
         const PurgeProgress progress = [&job](qint64 done, qint64 total) {
             job->total.store(total, std::memory_order_relaxed);
             job->done.store(done, std::memory_order_relaxed);
         };
         int code = 0;
         PurgeFailure failure;
-        const bool purged = PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
-                                         progress, &failure);
+        const bool purged = purge(progress, code, failure);
         {
             std::lock_guard guard(job->lock);
             job->purged = purged;
@@ -178,4 +176,38 @@ BackgroundPurgeResult PurgeOneFileInBackground(
     result.code = job->code;
     result.failure = job->failure;
     return result;
+}
+
+} // namespace
+
+BackgroundPurgeResult PurgeOneFileInBackground(
+    const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
+    bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+{
+    return RunInBackground(
+        [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
+            return PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code, progress,
+                                &failure);
+        },
+        onProgress);
+}
+
+BackgroundPurgeResult PurgeOneFileInBackground(
+    const HeldFolder &folder, const QByteArray &name, const FileIdentity &identity, int purgeType, int passes,
+    bool deleteFile, bool readOnlyAllowed, bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+{
+    auto hold = std::make_shared<HeldFolder>(folder.Duplicate());
+    if (!hold->IsHeld()) {
+        BackgroundPurgeResult result;
+        result.finished = true;
+        result.failure.kind = PurgeFailure::Unreachable;
+        result.failure.text = SystemErrorText(hold->Failure().error);
+        return result;
+    }
+    return RunInBackground(
+        [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
+            return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
+                                code, progress, &failure, &identity);
+        },
+        onProgress);
 }

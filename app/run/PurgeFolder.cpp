@@ -6,8 +6,15 @@
 // progress and answers its buttons, which still act only between files.
 // After each subfolder the walk removes it when the purge has emptied it and
 // the option asks for that, so emptied folders go from the deepest up.
+//
+// Every folder is held open while it is walked (HeldFolder): its files are
+// examined, purged and removed through it, and each subfolder is entered and
+// removed through it, so a folder swapped for a link during the run
+// redirects nothing. Names stay the file system's bytes up to the engine;
+// the report and the dialogs show them escaped (ShownName).
 #include "run/frmReport.h"
 
+#include "platform/NameBytes.h"
 #include "run/BackgroundPurge.h"
 #include "run/PurgeOneFile.h"
 #include "run/RunSetup.h"
@@ -18,19 +25,13 @@
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/Seams.h"
-#include "util/FileProc.h"
 #include "util/StrProc.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -66,21 +67,16 @@ QString NotPurgedBecause(const FileSize &size)
 
 } // namespace
 
-void frmReport::PurgeFolder(const QString &folderPath, const QString &filespec, bool purgeSlack)
+void frmReport::PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec,
+                            bool purgeSlack)
 {
-    QString folder = FormatPathCase(folderPath);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-
-    // The start folder the user chose may be reached through a link; below
-    // it a link is never entered.
-    const FolderReading reading =
-        ReadFolder(folder, folderPath == strStartDirPath_ ? FolderLink::Follow : FolderLink::Refuse);
+    const QString shownFolder = ShownName(folder);
+    const FolderReading reading = ReadFolder(held);
     if (!reading.ok) {
         setup_.SetNumFiles(-1);
         if (!blnReportSuppressed
-            && !WriteReport(QStringLiteral("Folder ") + folder + QStringLiteral(" cannot be read: ") + reading.error
-                            + QLatin1Char('.') + kCrLf + kCrLf)) {
+            && !WriteReport(QStringLiteral("Folder ") + shownFolder + QStringLiteral(" cannot be read: ")
+                            + reading.error + QLatin1Char('.') + kCrLf + kCrLf)) {
             if (PurgeReportFull())
                 return;
         }
@@ -89,20 +85,20 @@ void frmReport::PurgeFolder(const QString &folderPath, const QString &filespec, 
     }
 
     qint64 matching = 0;
-    for (const QString &name : reading.files) {
-        if (MatchesFilespec(name, filespec, true))
+    for (const QByteArray &name : reading.files) {
+        if (MatchesFilespec(NameText(name), filespec, true))
             ++matching;
     }
     setup_.SetNumFiles(matching);
 
     if (matching > 0) {
         if (!blnReportSuppressed) {
-            if (!WriteReport(folder + kCrLf) && PurgeReportFull())
+            if (!WriteReport(shownFolder + kCrLf) && PurgeReportFull())
                 return;
         }
         ++intLineCount;
-        for (const QString &name : reading.files) {
-            if (PurgeFileOfFolder(folder, name, filespec, purgeSlack) == WalkGoesOn::No)
+        for (const QByteArray &name : reading.files) {
+            if (PurgeFileOfFolder(held, folder, name, filespec, purgeSlack) == WalkGoesOn::No)
                 return;
         }
         if (!AppendReport(kCrLf, false) && PurgeReportFull())
@@ -112,23 +108,29 @@ void frmReport::PurgeFolder(const QString &folderPath, const QString &filespec, 
 
     if (!setup_.Subdirectories())
         return;
-    for (const QString &subfolder : reading.subfolders) {
-        strNextDirPath = folder + subfolder;
-        const QString subfolderPath = strNextDirPath;
-        PurgeFolder(subfolderPath, filespec, purgeSlack);
+    for (const SubfolderEntry &subfolder : reading.subfolders) {
+        const QByteArray subfolderPath = folder + subfolder.name;
+        strNextDirPath = NameText(subfolderPath);
+        bool entered;
+        {
+            const HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
+            entered = inner.IsHeld();
+            PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);
+        }
         LetEventsThrough();
         if (blnStop) {
             AppendReport(kCrLf, false);
             ++intLineCount;
             return;
         }
-        if (options_->blnDeleteEmptyFolders)
-            RemoveIfEmptied(subfolderPath);
+        // A folder the walk could not enter has had its line already.
+        if (options_->blnDeleteEmptyFolders && entered)
+            RemoveIfEmptied(held, subfolder, subfolderPath);
     }
 }
 
-frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const QString &name,
-                                                   const QString &filespec, bool purgeSlack)
+frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder,
+                                                   const QByteArray &name, const QString &filespec, bool purgeSlack)
 {
     // Every append below may find the report full. The user then either
     // stops the run (the walk ends) or lets it go on without file lines.
@@ -141,19 +143,22 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
     };
 
     setup_.DoEvents();
-    const QString path = folder + name;
-    if (!MatchesFilespec(name, filespec, true))
+    const QString nameText = NameText(name);
+    if (!MatchesFilespec(nameText, filespec, true))
         return checkPauseStop();
 
     ++intFileCount;
-    if (WriteStorageNotes(folder, name) == WalkGoesOn::No)
+    if (WriteStorageNotes(NameText(folder), nameText) == WalkGoesOn::No)
         return WalkGoesOn::No;
-    if (!append(name, false))
+    if (!append(ShownName(name), false))
         return WalkGoesOn::No;
 
+    // What the dialogs show; the file itself is reached through the held
+    // folder only.
+    const QString shownPath = ShownName(folder + name);
     frmFileOps &fileOps = frmFileOps::Instance();
-    const QString extension = FileExtension(path);
-    int code = fileOps.ExcludedFile(path);
+    const QString extension = FileExtension(nameText);
+    int code = fileOps.ExcludedFile(held.PathOf(name), nameText);
     if (code == frmFileOps::SensitiveRefused) {
         code = frmFileOps::SensitiveNotAsked;
     } else if (code >= frmFileOps::SensitiveNotAsked) {
@@ -176,17 +181,21 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
     qint64 bytes = 0;
     QString outcome;
     if (code == 0) {
-        const FileSize size = SizeOfFile(path);
+        const FileSize size = SizeOfFile(held, name);
         if (size.outcome != FileSize::Ok) {
             outcome = NotPurgedBecause(size);
+        } else if (size.links > 1) {
+            // Its contents are also those of its other names, which may lie
+            // outside the target.
+            outcome = HardLinkText(size.links - 1, QStringLiteral("not purged"));
         } else {
             bytes = size.bytes;
-            if (AntiVirusWatchedFile(path) && ShowAntiVirusAdvice(path)) {
+            if (AntiVirusWatchedFile(nameText) && ShowAntiVirusAdvice(shownPath)) {
                 MsgBox(Unscramble(strScrambledAntiVirusCancelNotice), Unscramble(strScrambledAntiVirusCancelTitle),
                        MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
                 return EndRunAtFile();
             }
-            if (ConfirmPurgeOf(path)) {
+            if (ConfirmPurgeOf(shownPath)) {
                 bool wordShown = false;
                 if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
                     if (AppendReport(QStringLiteral(" (") + locale_.toString(bytes) + QStringLiteral(" bytes) ")
@@ -196,7 +205,8 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
                     else if (PurgeReportFull())
                         return WalkGoesOn::No;
                 }
-                const BackgroundPurgeResult result = PurgeWithProgress(path, purgeSlack, wordShown);
+                const BackgroundPurgeResult result =
+                    PurgeWithProgress(held, name, size.identity, purgeSlack, wordShown);
                 if (!result.finished)   // the program is quitting: nothing more is purged
                     return EndRunAtFile();
                 purged = result.purged;
@@ -204,9 +214,8 @@ frmReport::WalkGoesOn frmReport::PurgeFileOfFolder(const QString &folder, const 
                 if (result.failure.kind == PurgeFailure::EngineMissing) {
                     MsgBox(result.failure.text, QStringLiteral("Error"), MsgIcon::Warning);
                     blnStop = true;
-                } else if (result.failure.kind == PurgeFailure::FileMode) {
-                    outcome = QStringLiteral(": cannot be made writable (") + result.failure.text
-                        + QStringLiteral("), not purged.");
+                } else if (result.failure.kind != PurgeFailure::None) {
+                    outcome = PurgeFailureText(result.failure);
                 }
             }
         }
@@ -276,10 +285,11 @@ bool frmReport::ConfirmPurgeOf(const QString &path)
     return dialog.blnFileConfirmed;
 }
 
-BackgroundPurgeResult frmReport::PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown)
+BackgroundPurgeResult frmReport::PurgeWithProgress(const HeldFolder &held, const QByteArray &name,
+                                                   const FileIdentity &identity, bool purgeSlack, bool wordShown)
 {
     const BackgroundPurgeResult result = PurgeOneFileInBackground(
-        path, setup_.PurgeType(), setup_.NumberOfPasses(), !options_->blnDoNotDeletePurgedFiles,
+        held, name, identity, setup_.PurgeType(), setup_.NumberOfPasses(), !options_->blnDoNotDeletePurgedFiles,
         options_->blnOKToPurgeReadOnlyFiles, purgeSlack,
         [this](qint64 done, qint64 total) { ShowFileProgress(done, total); });
 
@@ -338,20 +348,40 @@ bool frmReport::ShowAntiVirusAdvice(const QString &path)
     return advice.blnStopPurge;
 }
 
-void frmReport::RemoveIfEmptied(const QString &subfolderPath)
+void frmReport::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder,
+                                const QByteArray &subfolderPath)
 {
-    if (CountMatchingFiles(subfolderPath, QStringLiteral("*.*")) != 0 || CountSubfolders(subfolderPath) != 0)
-        return;
-    const QByteArray bytes = QFile::encodeName(subfolderPath);
+    FolderFailure failure;
+    {
+        const HeldFolder emptied = HeldFolder::OpenSubfolder(parent, subfolder.name, subfolder.identity);
+        failure = emptied.Failure();
+        bool holdsWork = false;
+        if (emptied.IsHeld()) {
+            emptied.ForEachEntry(
+                [&](const QByteArray &, EntryKind kind, const FileIdentity &) {
+                    if (kind == EntryKind::File || kind == EntryKind::Folder)
+                        holdsWork = true;
+                },
+                &failure);
+        }
+        // Files or folders the purge left (unmatched, or not purged) keep
+        // it, as expected; anything else is said in the report.
+        if (holdsWork)
+            return;
+    }
+    if (failure.kind == FolderFailure::None)
+        failure = parent.RemoveSubfolder(subfolder.name, subfolder.identity);
+
+    const QString shown = ShownName(subfolderPath);
     QString line;
-    if (::rmdir(bytes.constData()) == 0) {
+    if (failure.kind == FolderFailure::None) {
         ++intNumFoldersRemoved;
-        line = QStringLiteral("Folder ") + subfolderPath + QStringLiteral(" removed.") + kCrLf + kCrLf;
+        line = QStringLiteral("Folder ") + shown + QStringLiteral(" removed.") + kCrLf + kCrLf;
     } else {
         // Links, FIFOs and the like are not files of the walk, but they
         // keep a folder from being empty.
-        line = QStringLiteral("Folder ") + subfolderPath + QStringLiteral(" not removed: ")
-            + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.') + kCrLf + kCrLf;
+        line = QStringLiteral("Folder ") + shown + QStringLiteral(" not removed: ") + FolderFailureText(failure)
+            + QLatin1Char('.') + kCrLf + kCrLf;
     }
     if (blnReportSuppressed)
         return;

@@ -3,6 +3,7 @@
 #include "run/OwnProgramFiles.h"
 #include "util/PathText.h"
 
+#include <QFile>
 #include <QStringList>
 
 frmFileOps &frmFileOps::Instance()
@@ -35,9 +36,14 @@ void frmFileOps::SetValueForPurgeFilesWithExtension(const QString &extension, in
 
 int frmFileOps::ExcludedFile(const QString &filePath) const
 {
-    if (IsOwnProgramFile(filePath))
+    return ExcludedFile(QFile::encodeName(filePath), filePath);
+}
+
+int frmFileOps::ExcludedFile(const QByteArray &reachablePath, const QString &name) const
+{
+    if (IsOwnProgramFile(reachablePath))
         return OwnProgramFile;
-    const QString ext = FileExtension(filePath);
+    const QString ext = FileExtension(name);
     if (ext.isEmpty())
         return NoObjection;
     for (int i = 1; i <= intNumSensitiveExtns; ++i) {

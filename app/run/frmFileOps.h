@@ -6,6 +6,7 @@
 // never shown: one instance lives as long as the program.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 
@@ -30,6 +31,9 @@ public:
     // sensitive extension not yet decided in this run, 8 for one refused in
     // this run, 0 otherwise.
     int ExcludedFile(const QString &filePath) const;
+    // The same for a walk's file: reachablePath (bytes) leads to it, name is
+    // its name (or path) as text, for the extension.
+    int ExcludedFile(const QByteArray &reachablePath, const QString &name) const;
 
     int intNumSensitiveExtns = 0;
     std::array<QString, 21> strExt;   // positions 1..20 used

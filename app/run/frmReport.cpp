@@ -1,9 +1,11 @@
 #include "run/frmReport.h"
 
+#include "platform/NameBytes.h"
 #include "run/RunSetup.h"
 #include "run/RunSummary.h"
 #include "run/frmFileOps.h"
 #include "ui/Seams.h"
+#include "util/StrProc.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,6 +67,10 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     : QWidget(parent, Qt::Window), setup_(setup), options_(&kNoPurgeOptions)
 {
     setObjectName(QStringLiteral("frmReport"));
+    // Closing the report stops a run at its next file; it must never end
+    // the program (as closing the last window would) while the run still
+    // has a file's outcome and its summary to write.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     txbText = new QPlainTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
@@ -143,12 +149,21 @@ void frmReport::ProcessFiles()
     strStartDirPath_ = strNextDirPath;
     sinceEvents_.invalidate();
 
-    if (blnPurgeFiles) {
-        frmFileOps::Instance().SetSensitiveFileExtensions();
-        storageNotes_ = StorageNotes(setup_.Storage());
-        PurgeFolder(strNextDirPath, strCurrentFileSpec, options_->blnPurgeSlack);
-    } else {
-        ListFolder(strNextDirPath, strCurrentFileSpec, FolderLink::Follow);
+    {
+        QString start = FormatPathCase(strNextDirPath);
+        if (!start.endsWith(QLatin1Char('/')))
+            start += QLatin1Char('/');
+        const QByteArray startPath = NameBytes(start);
+        // The folder the user chose may be reached through a link; below it
+        // every folder is entered through its parent's hold.
+        const HeldFolder held = HeldFolder::Open(startPath, FolderLink::Follow);
+        if (blnPurgeFiles) {
+            frmFileOps::Instance().SetSensitiveFileExtensions();
+            storageNotes_ = StorageNotes(setup_.Storage());
+            PurgeFolder(held, startPath, strCurrentFileSpec, options_->blnPurgeSlack);
+        } else {
+            ListFolder(held, startPath, strCurrentFileSpec);
+        }
     }
 
     FinishRun();

@@ -94,18 +94,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ListFolder(const QString &folder, const QString &filespec, FolderLink link);
-    void PurgeFolder(const QString &folder, const QString &filespec, bool purgeSlack);
+    // folder: the held folder's path as bytes, ending with '/', for the report.
+    void ListFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec);
+    void PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack);
     enum class WalkGoesOn { No, Yes };
-    WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
-                                 bool purgeSlack);
+    WalkGoesOn PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
+                                 const QString &filespec, bool purgeSlack);
     WalkGoesOn EndRunAtFile();
     WalkGoesOn WriteStorageNotes(const QString &folder, const QString &name);
     bool ConfirmPurgeOf(const QString &path);
-    BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown);
+    BackgroundPurgeResult PurgeWithProgress(const HeldFolder &held, const QByteArray &name,
+                                            const FileIdentity &identity, bool purgeSlack, bool wordShown);
     void ShowFileProgress(qint64 done, qint64 total);
     bool ShowAntiVirusAdvice(const QString &path);
-    void RemoveIfEmptied(const QString &subfolderPath);
+    void RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder, const QByteArray &subfolderPath);
     bool PurgeReportFull();
 
     // Writes a line the walk writes directly (not through AppendReport).
