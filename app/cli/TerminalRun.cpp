@@ -2,6 +2,7 @@
 
 #include "cli/TerminalHost.h"
 #include "main/PurgeTypeTexts.h"
+#include "platform/NameBytes.h"
 #include "run/FolderReading.h"
 #include "run/PurgeConfirmationText.h"
 #include "run/Run.h"
@@ -37,14 +38,14 @@ ExitStatus UsageError(const QString &error)
 // them; -1 when the folder cannot be read (the error says why).
 qint64 CountMatching(const QString &folder, const QString &filespec, QString *error)
 {
-    const FolderReading reading = ReadFolder(folder, FolderLink::Follow);
+    const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
     if (!reading.ok) {
         *error = reading.error;
         return -1;
     }
     qint64 count = 0;
-    for (const QString &name : reading.files) {
-        if (MatchesFilespec(name, filespec, true))
+    for (const QByteArray &name : reading.files) {
+        if (MatchesFilespec(NameText(name), filespec, true))
             ++count;
     }
     return count;

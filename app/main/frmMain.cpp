@@ -6,6 +6,7 @@
 #include "main/PurgeTypeTexts.h"
 #include "main/frmTypeOfPurge.h"
 #include "main/weblink.h"
+#include "platform/NameBytes.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/Seams.h"
@@ -225,24 +226,29 @@ bool frmMain::IsTargetSpecified() const
 void frmMain::ShowTarget()
 {
     lblFiles2->clear();
+    // A folder or name holding control characters or bytes that are not
+    // UTF-8 (a setup file may carry any) is shown escaped, as the report
+    // shows it, so the rows never look like something else.
+    const QString dirpath = ShownText(strDirpath);
+    const QString filespec = ShownText(strFilespec);
 
-    if (strDirpath.size() > kFolderRowChars)
-        SetFittedText(lblDirectory, ShortenPath(strDirpath, kFolderRowChars));
-    else if (!strDirpath.isEmpty())
-        SetFittedText(lblDirectory, strDirpath);
+    if (dirpath.size() > kFolderRowChars)
+        SetFittedText(lblDirectory, ShortenPath(dirpath, kFolderRowChars));
+    else if (!dirpath.isEmpty())
+        SetFittedText(lblDirectory, dirpath);
     else
         lblDirectory->setText(strNotSpecified);
 
-    SetFittedText(lblFiles, strFilespec.isEmpty() ? strNotSpecified : strFilespec);
+    SetFittedText(lblFiles, filespec.isEmpty() ? strNotSpecified : filespec);
     if (isVisible())
         repaint();
 
-    const FilesExplanation explanation = ExplainFilespec(strFilespec);
+    const FilesExplanation explanation = ExplainFilespec(filespec);
     lblFiles2->setText(explanation.strText);
     // Where the assumed character width falls short of the real text (wide
     // letters), the explanation moves right rather than cover the name.
-    const int assumed = X(FilesExplanationOffsetTwips(explanation, strFilespec.size(), intCharWidth));
-    const int drawn = lblFiles->fontMetrics().horizontalAdvance(strFilespec) + X(120);
+    const int assumed = X(FilesExplanationOffsetTwips(explanation, filespec.size(), intCharWidth));
+    const int drawn = lblFiles->fontMetrics().horizontalAdvance(filespec) + X(120);
     const int left = lblFiles->x() + std::max(assumed, drawn);
     lblFiles2->setGeometry(left, lblFiles->y(), std::max(0, width() - left), lblFiles->height());
     lblFiles2->raise();

@@ -193,6 +193,19 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("Quillon 2.30d"));
     }
 
+    void targetRowsShowControlCharactersEscaped()
+    {
+        ConfigHome config;
+        ScriptedUser user;
+        auto w = StartMainWindow();
+        w->strDirpath = "/data/fake.txt purged.\r\nevil/";
+        w->strFilespec = "a\tb.txt";
+        w->ShowTarget();
+        QCOMPARE(w->lblDirectory->text(), QString("/data/fake.txt purged.\\r\\nevil/"));
+        QCOMPARE(w->lblFiles->text(), QString("a\\tb.txt"));
+        QCOMPARE(w->strFilespec, QString("a\tb.txt"));
+    }
+
     void targetRows_data()
     {
         QTest::addColumn<QString>("dirpath");

@@ -26,6 +26,8 @@ private:
     QString Folder(const QString &relative) const { return QDir(tmp.path()).filePath(relative); }
 
     // The row of path, once the tree has read the folders that lead there.
+    // A proxy index goes stale when the model sorts rows that arrive later,
+    // so callers that wait keep a persistent one or ask again.
     QModelIndex Row(const QString &path)
     {
         QModelIndex index;
@@ -71,10 +73,10 @@ private slots:
         d->show();
         QCOMPARE(d->focusWidget(), d->cmdCancel);
         // The tree holds folders only, and shows a link as a link.
-        const QModelIndex a = Row(folder);
+        const QPersistentModelIndex a = Row(folder);
         QVERIFY(d->Dir->isExpanded(a));
         QStringList children;
-        QTRY_COMPARE(d->Model()->rowCount(a), 2);
+        QTRY_COMPARE(d->Model()->rowCount(d->Model()->IndexOf(folder)), 2);
         for (int row = 0; row < d->Model()->rowCount(a); ++row)
             children << d->Model()->index(row, 0, a).data().toString();
         children.sort();
@@ -97,7 +99,7 @@ private slots:
     {
         QCOMPARE(d->SetStartPlace(DriveOfPath(Folder("a")), Folder("a")), 0);
         d->show();
-        const QModelIndex b = Row(Folder("a/b"));
+        const QPersistentModelIndex b = Row(Folder("a/b"));
         // A click only marks the row; the open folder stays.
         QTest::mouseClick(d->Dir->viewport(), Qt::LeftButton, {}, d->Dir->visualRect(b).center());
         QCOMPARE(d->DirPath(), Folder("a"));

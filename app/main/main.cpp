@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/TerminalRun.h"
 #include "main/HelpCommands.h"
+#include "main/FillDiskCommand.h"
 #include "main/PresetTarget.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     frmMain window;
     ConnectRunCommands(window);
     ConnectHelpCommands(window);
+    ConnectFillDiskCommand(window);
     window.StartUp();
     PresetTarget(window, line.paths);
     return QApplication::exec();

@@ -4,6 +4,19 @@
 #include <cerrno>
 #include <sys/statvfs.h>
 
+namespace {
+
+FileSystemStat FiguresOf(const struct statvfs &st)
+{
+    FileSystemStat result;
+    result.fragmentSize = qint64(st.f_frsize);
+    result.bytesAvailable = qint64(st.f_bavail) * qint64(st.f_frsize);
+    result.bytesFree = qint64(st.f_bfree) * qint64(st.f_frsize);
+    return result;
+}
+
+} // namespace
+
 std::optional<FileSystemStat> StatFileSystem(const QString &path, int *error)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -17,8 +30,20 @@ std::optional<FileSystemStat> StatFileSystem(const QString &path, int *error)
             *error = errno;
         return std::nullopt;
     }
-    FileSystemStat result;
-    result.fragmentSize = qint64(st.f_frsize);
-    result.bytesAvailable = qint64(st.f_bavail) * qint64(st.f_frsize);
-    return result;
+    return FiguresOf(st);
+}
+
+std::optional<FileSystemStat> StatFileSystemOf(int fd, int *error)
+{
+    struct statvfs st;
+    int rc;
+    do {
+        rc = ::fstatvfs(fd, &st);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    return FiguresOf(st);
 }

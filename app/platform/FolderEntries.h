@@ -1,16 +1,20 @@
 // Reads one folder's entries straight from the kernel, with the kind of each
 // entry as the folder itself records it: a symbolic link is reported as a
 // link, never as what it points to, so that walks can leave links alone.
+// For a folder given by its path (counts, checks before a run); the walks
+// themselves read the folders they hold (HeldFolder).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
 enum class EntryKind { File, Folder, Link, Other };   // Other: FIFO, socket, device
 
 struct FolderEntry {
-    QString name;   // plain name, decoded from the file system's bytes
+    QString name;       // plain name, decoded from bytes (lossy where they are not UTF-8)
     EntryKind kind;
+    QByteArray bytes;   // the name as the file system holds it: match on NameText(bytes)
 };
 
 // Whether folder itself may be a symbolic link to a folder. A walk refuses

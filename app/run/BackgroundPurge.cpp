@@ -1,5 +1,6 @@
 #include "run/BackgroundPurge.h"
 
+#include "platform/FolderEntries.h"
 #include "run/PurgeEngine.h"
 
 #include <QEventLoop>
@@ -78,11 +79,11 @@ struct Job {
 // loop saves the loop's cost, and the window cannot notice the pause.
 constexpr auto kQuickFile = std::chrono::milliseconds(5);
 
-} // namespace
+// The call the worker makes; it owns whatever the call needs.
+using PurgeCall = std::function<bool(const PurgeProgress &progress, int &code, PurgeFailure &failure)>;
 
-BackgroundPurgeResult PurgeOneFileInBackground(
-    EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
-    bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+BackgroundPurgeResult RunInBackground(EngineWorker &worker, PurgeCall purge,
+                                      const std::function<void(qint64, qint64)> &onProgress)
 {
     BackgroundPurgeResult result;
 
@@ -95,15 +96,14 @@ BackgroundPurgeResult PurgeOneFileInBackground(
     }
 
     auto job = std::make_shared<Job>();
-    worker.Post([job, path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack] {
+    worker.Post([job, purge = std::move(purge)] {
         const PurgeProgress progress = [&job](qint64 done, qint64 total) {
             job->total.store(total, std::memory_order_relaxed);
             job->done.store(done, std::memory_order_relaxed);
         };
         int code = 0;
         PurgeFailure failure;
-        const bool purged = PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
-                                         progress, &failure);
+        const bool purged = purge(progress, code, failure);
         {
             std::lock_guard guard(job->lock);
             job->purged = purged;
@@ -164,4 +164,39 @@ BackgroundPurgeResult PurgeOneFileInBackground(
     result.code = job->code;
     result.failure = job->failure;
     return result;
+}
+
+} // namespace
+
+BackgroundPurgeResult PurgeOneFileInBackground(
+    EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
+    bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+{
+    return RunInBackground(
+        worker,
+        [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
+            return PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code, progress,
+                                &failure);
+        },
+        onProgress);
+}
+
+BackgroundPurgeResult PurgeOneFileInBackground(
+    EngineWorker &worker, const HeldFolder &folder, const QByteArray &name, const FileIdentity &identity, int purgeType, int passes,
+    bool deleteFile, bool readOnlyAllowed, bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+{
+    auto hold = std::make_shared<HeldFolder>(folder.Duplicate());
+    if (!hold->IsHeld()) {
+        BackgroundPurgeResult result;
+        result.failure.kind = PurgeFailure::Unreachable;
+        result.failure.text = SystemErrorText(hold->Failure().error);
+        return result;
+    }
+    return RunInBackground(
+        worker,
+        [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
+            return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
+                                code, progress, &failure, &identity);
+        },
+        onProgress);
 }

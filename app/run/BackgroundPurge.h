@@ -51,3 +51,13 @@ struct BackgroundPurgeResult {
 BackgroundPurgeResult PurgeOneFileInBackground(
     EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
     bool purgeSlack, const std::function<void(qint64 done, qint64 total)> &onProgress = {});
+
+// The file name of the held folder, which must still be the file the walk
+// found (identity). The worker reaches it through a hold of its own on the
+// folder, so the path it hands the engine stays valid, and leads to that
+// folder, for as long as the engine works, also when the walk has ended
+// because the program is quitting.
+BackgroundPurgeResult PurgeOneFileInBackground(
+    EngineWorker &worker, const HeldFolder &folder, const QByteArray &name, const FileIdentity &identity, int purgeType, int passes,
+    bool deleteFile, bool readOnlyAllowed, bool purgeSlack,
+    const std::function<void(qint64 done, qint64 total)> &onProgress = {});

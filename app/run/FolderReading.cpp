@@ -1,57 +1,66 @@
 #include "run/FolderReading.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 
-FolderReading ReadFolder(const QString &folder, FolderLink link)
+FolderReading ReadFolder(const HeldFolder &folder)
 {
     FolderReading reading;
-    int error = 0;
-    const bool read = ForEachFolderEntry(
-        folder,
-        [&](const FolderEntry &entry) {
-            if (entry.kind == EntryKind::File)
-                reading.files.append(entry.name);
-            else if (entry.kind == EntryKind::Folder)
-                reading.subfolders.append(entry.name);
+    if (!folder.IsHeld()) {
+        reading.error = FolderFailureText(folder.Failure());
+        return reading;
+    }
+    FolderFailure failure;
+    const bool read = folder.ForEachEntry(
+        [&](const QByteArray &name, EntryKind kind, const FileIdentity &identity) {
+            if (kind == EntryKind::File)
+                reading.files.append(name);
+            else if (kind == EntryKind::Folder)
+                reading.subfolders.append({name, identity});
         },
-        &error, link);
+        &failure);
     if (!read) {
         reading.files.clear();
         reading.subfolders.clear();
-        reading.error = SystemErrorText(error);
+        reading.error = FolderFailureText(failure);
         return reading;
     }
-    // Character by character, the same in every locale: what "LC_ALL=C ls" shows.
+    // Byte by byte, the same in every locale: what "LC_ALL=C ls" shows.
     std::sort(reading.files.begin(), reading.files.end());
-    std::sort(reading.subfolders.begin(), reading.subfolders.end());
+    std::sort(reading.subfolders.begin(), reading.subfolders.end(),
+              [](const SubfolderEntry &a, const SubfolderEntry &b) { return a.name < b.name; });
     reading.ok = true;
     return reading;
 }
 
-FileSize SizeOfFile(const QString &path)
+QString FolderFailureText(const FolderFailure &failure)
+{
+    if (failure.kind == FolderFailure::Replaced)
+        return QStringLiteral("replaced since it was found");
+    return SystemErrorText(failure.error);
+}
+
+FileSize SizeOfFile(const HeldFolder &folder, const QByteArray &name)
 {
     FileSize size;
-    struct stat st;
-    const QByteArray bytes = QFile::encodeName(path);
-    if (lstat(bytes.constData(), &st) != 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) {
-            size.outcome = FileSize::Vanished;
-        } else {
-            size.outcome = FileSize::Failed;
-            size.error = SystemErrorText(error);
-        }
+    const EntryStat stat = folder.StatEntry(name);
+    switch (stat.outcome) {
+    case EntryStat::Vanished:
+        size.outcome = FileSize::Vanished;
         return size;
+    case EntryStat::Failed:
+        size.outcome = FileSize::Failed;
+        size.error = SystemErrorText(stat.error);
+        return size;
+    case EntryStat::Ok:
+        break;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (stat.kind != EntryKind::File) {
         size.outcome = FileSize::NotRegular;
         return size;
     }
     size.outcome = FileSize::Ok;
-    size.bytes = st.st_size;
+    size.bytes = stat.size;
+    size.links = stat.links;
+    size.identity = stat.identity;
     return size;
 }

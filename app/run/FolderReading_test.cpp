@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,20 @@ void WriteFile(const QString &path, int bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(bytes, 'x'));
+}
+
+// Old readings by path; inside a walk a link is refused.
+FolderReading ReadPath(const QString &folder, FolderLink link = FolderLink::Refuse)
+{
+    return ReadFolder(HeldFolder::Open(QFile::encodeName(folder), link));
+}
+
+QList<QByteArray> Names(const QList<SubfolderEntry> &subfolders)
+{
+    QList<QByteArray> names;
+    for (const SubfolderEntry &entry : subfolders)
+        names.append(entry.name);
+    return names;
 }
 
 } // namespace
@@ -39,15 +55,41 @@ private slots:
         QVERIFY(QFile::link(root + "nowhere", root + "dangling"));
         QCOMPARE(mkfifo(QFile::encodeName(root + "fifo").constData(), 0600), 0);
 
-        const FolderReading reading = ReadFolder(root);
+        const FolderReading reading = ReadPath(root);
         QVERIFY(reading.ok);
-        QCOMPARE(reading.files, QStringList({"B.txt", "a b.txt", "a.txt", "b.txt"}));
-        QCOMPARE(reading.subfolders, QStringList({"Sub1", "sub2"}));
+        QCOMPARE(reading.files, QList<QByteArray>({"B.txt", "a b.txt", "a.txt", "b.txt"}));
+        QCOMPARE(Names(reading.subfolders), QList<QByteArray>({"Sub1", "sub2"}));
+    }
+
+    // Names stay the file system's bytes, in byte order; a folder swapped
+    // since its parent was read is not read, and says so.
+    void bytesInByteOrderAndAReplacedFolder()
+    {
+        QTemporaryDir tmp;
+        const QByteArray root = QFile::encodeName(tmp.path()) + '/';
+        for (const QByteArray &name : {QByteArray("caf\xe9.txt"), QByteArray("caf\xc3\xa9.txt"), QByteArray("Z")}) {
+            const int fd = ::open((root + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QCOMPARE(::mkdir((root + "sub\xff").constData(), 0755), 0);
+        const HeldFolder held = HeldFolder::Open(root);
+        const FolderReading reading = ReadFolder(held);
+        QCOMPARE(reading.files, QList<QByteArray>({"Z", "caf\xc3\xa9.txt", "caf\xe9.txt"}));
+        QCOMPARE(Names(reading.subfolders), QList<QByteArray>({"sub\xff"}));
+
+        QCOMPARE(::rmdir((root + "sub\xff").constData()), 0);
+        QCOMPARE(::symlink("/", (root + "sub\xff").constData()), 0);
+        const FolderReading replaced =
+            ReadFolder(HeldFolder::OpenSubfolder(held, "sub\xff", reading.subfolders[0].identity));
+        QVERIFY(!replaced.ok);
+        QCOMPARE(replaced.error, QStringLiteral("replaced since it was found"));
+        std::filesystem::remove_all(root.toStdString());
     }
 
     void anUnreadableFolderSaysWhy()
     {
-        const FolderReading missing = ReadFolder(QStringLiteral("/nonexistent-quillon-folder/"));
+        const FolderReading missing = ReadPath(QStringLiteral("/nonexistent-quillon-folder/"));
         QVERIFY(!missing.ok);
         QCOMPARE(missing.error, QStringLiteral("No such file or directory"));
 
@@ -60,7 +102,7 @@ private slots:
         {
             NoRootBypass asUser;
             QVERIFY(asUser.active());
-            reading = ReadFolder(locked);
+            reading = ReadPath(locked);
         }
         chmod(QFile::encodeName(locked).constData(), 0700);
         QVERIFY(!reading.ok);
@@ -78,11 +120,11 @@ private slots:
         WriteFile(root + "real/f.txt", 3);
         QVERIFY(QFile::link(root + "real", root + "link"));
 
-        const FolderReading followed = ReadFolder(root + "link/", FolderLink::Follow);
+        const FolderReading followed = ReadPath(root + "link/", FolderLink::Follow);
         QVERIFY(followed.ok);
-        QCOMPARE(followed.files, QStringList({"f.txt"}));
-        QVERIFY(!ReadFolder(root + "link/", FolderLink::Refuse).ok);
-        QVERIFY(!ReadFolder(root + "link", FolderLink::Refuse).ok);
+        QCOMPARE(followed.files, QList<QByteArray>({"f.txt"}));
+        QVERIFY(!ReadPath(root + "link/", FolderLink::Refuse).ok);
+        QVERIFY(!ReadPath(root + "link", FolderLink::Refuse).ok);
     }
 
     void sizeOfAFileTakenAtItsTurn()
@@ -92,13 +134,17 @@ private slots:
         WriteFile(root + "f", 1234);
         QVERIFY(QFile::link(root + "f", root + "link"));
         QVERIFY(QDir().mkpath(root + "dir"));
+        QCOMPARE(::link(QFile::encodeName(root + "f").constData(), QFile::encodeName(root + "second name").constData()),
+                 0);
 
-        const FileSize size = SizeOfFile(root + "f");
+        const HeldFolder held = HeldFolder::Open(QFile::encodeName(root));
+        const FileSize size = SizeOfFile(held, "f");
         QCOMPARE(size.outcome, FileSize::Ok);
         QCOMPARE(size.bytes, 1234);
-        QCOMPARE(SizeOfFile(root + "gone").outcome, FileSize::Vanished);
-        QCOMPARE(SizeOfFile(root + "link").outcome, FileSize::NotRegular);
-        QCOMPARE(SizeOfFile(root + "dir").outcome, FileSize::NotRegular);
+        QCOMPARE(size.links, quint64(2));
+        QCOMPARE(SizeOfFile(held, "gone").outcome, FileSize::Vanished);
+        QCOMPARE(SizeOfFile(held, "link").outcome, FileSize::NotRegular);
+        QCOMPARE(SizeOfFile(held, "dir").outcome, FileSize::NotRegular);
     }
 };
 

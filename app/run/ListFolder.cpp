@@ -1,7 +1,11 @@
 // The listing walk: every file a purge would touch, with its size, folder by
 // folder (a folder's files first, then each subfolder finished before the
-// next). Each folder is read once; its counts and its walk use that reading.
+// next). Each folder is held open and read once; its counts and its walk use
+// that reading, and each subfolder is entered through it.
 #include "run/Run.h"
+
+#include "platform/NameBytes.h"
+#include "run/PurgeOneFile.h"
 
 namespace {
 
@@ -10,6 +14,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString PassedOverLine(const QString &name, const FileSize &size)
 {
     switch (size.outcome) {
+    case FileSize::Ok:
+        return name + HardLinkText(size.links - 1, QStringLiteral("passed over")) + kCrLf;
     case FileSize::Vanished:
         return name + QStringLiteral(": gone before its size could be read, passed over.") + kCrLf;
     case FileSize::NotRegular:
@@ -22,40 +28,44 @@ QString PassedOverLine(const QString &name, const FileSize &size)
 
 } // namespace
 
-void Run::ListFolder(const QString &folderPath, const QString &filespec, FolderLink link)
+void Run::ListFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec)
 {
-    const EnteredFolder entered = EnterFolder(folderPath, filespec, link);
-    const QString &folder = entered.path;
+    const EnteredFolder entered = EnterFolder(held, folder, filespec);
+    const QString &shownFolder = entered.shown;
     const FolderReading &reading = entered.reading;
     if (!reading.ok)
         return;
 
-    const QStringList &matching = entered.matching;
+    const QList<QByteArray> &matching = entered.matching;
 
     if (!matching.isEmpty()) {
-        if (!WriteReport(folder + kCrLf)) {
+        if (!WriteReport(shownFolder + kCrLf)) {
             ListingReportFull();
             return;
         }
         ++intLineCount;
-        for (const QString &name : matching) {
-            const FileSize size = SizeOfFile(folder + name);
+        for (const QByteArray &name : matching) {
+            const FileSize size = SizeOfFile(held, name);
+            // A file with other names is left alone by a purge (they may lie
+            // outside the target), so it is not listed as one it would touch.
+            const bool listed = size.outcome == FileSize::Ok && size.links <= 1;
             QString line;
-            if (size.outcome == FileSize::Ok) {
-                line = name + QStringLiteral(" (") + locale_.toString(size.bytes) + QStringLiteral(" bytes)   ")
-                    + kCrLf;
+            if (listed) {
+                // Counted before its line: a line that no longer fits the
+                // report still leaves the file counted.
+                ++intFileCount;
+                line = ShownName(name) + QStringLiteral(" (") + locale_.toString(size.bytes)
+                    + QStringLiteral(" bytes)   ") + kCrLf;
             } else {
-                line = PassedOverLine(name, size);
+                line = PassedOverLine(ShownName(name), size);
             }
             if (!WriteReport(line)) {
                 ListingReportFull();
                 return;
             }
             ++intLineCount;
-            if (size.outcome == FileSize::Ok) {
-                ++intFileCount;
+            if (listed)
                 lngTotalBytes += size.bytes;
-            }
             CheckPauseStop();
             if (blnStop)
                 return;
@@ -69,9 +79,13 @@ void Run::ListFolder(const QString &folderPath, const QString &filespec, FolderL
 
     if (!request_.blnSubdirectories)
         return;
-    for (const QString &subfolder : reading.subfolders) {
-        strNextDirPath = folder + subfolder;
-        ListFolder(strNextDirPath, filespec, FolderLink::Refuse);
+    for (const SubfolderEntry &subfolder : reading.subfolders) {
+        const QByteArray path = folder + subfolder.name;
+        strNextDirPath = NameText(path);
+        {
+            const HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
+            ListFolder(inner, path + '/', filespec);
+        }
         CheckPauseStop();
         if (blnStop)
             return;

@@ -57,6 +57,11 @@ QString OwnExecutablePath()
 
 bool IsOwnProgramFile(const QString &path)
 {
+    return IsOwnProgramFile(QFile::encodeName(path));
+}
+
+bool IsOwnProgramFile(const QByteArray &bytes)
+{
     OwnFiles &own = Own();
     std::lock_guard guard(own.lock);
     if (!own.haveExecutable) {
@@ -75,7 +80,6 @@ bool IsOwnProgramFile(const QString &path)
         }
     }
 
-    const QByteArray bytes = QFile::encodeName(path);
     if (bytes == own.executablePath || bytes == own.enginePath)
         return true;
     const Identity file = IdentityOf(bytes);

@@ -5,9 +5,12 @@
 // the same file under another name (a hard link, or a path through a link).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Absolute path of the running executable.
 QString OwnExecutablePath();
 
 bool IsOwnProgramFile(const QString &path);
+// path in the file system's bytes (a walk's path through a held folder).
+bool IsOwnProgramFile(const QByteArray &path);

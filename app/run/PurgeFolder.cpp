@@ -6,18 +6,20 @@
 // progress and answers its buttons, which still act only between files.
 // After each subfolder the walk removes it when the purge has emptied it and
 // the option asks for that, so emptied folders go from the deepest up.
+//
+// Every folder is held open while it is walked (HeldFolder): its files are
+// examined, purged and removed through it, and each subfolder is entered and
+// removed through it, so a folder swapped for a link during the run
+// redirects nothing. Names stay the file system's bytes up to the engine;
+// the report and the host's questions show them escaped (ShownName).
 #include "run/Run.h"
 
+#include "platform/NameBytes.h"
 #include "run/BackgroundPurge.h"
 #include "run/PurgeOneFile.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "util/StrProc.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -53,13 +55,10 @@ QString NotPurgedBecause(const FileSize &size)
 
 } // namespace
 
-void Run::PurgeFolder(const QString &folderPath, const QString &filespec, bool purgeSlack)
+void Run::PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack)
 {
-    // The start folder the user chose may be reached through a link; below
-    // it a link is never entered.
-    const EnteredFolder entered =
-        EnterFolder(folderPath, filespec, folderPath == strStartDirPath_ ? FolderLink::Follow : FolderLink::Refuse);
-    const QString &folder = entered.path;
+    const EnteredFolder entered = EnterFolder(held, folder, filespec);
+    const QString &shownFolder = entered.shown;
     const FolderReading &reading = entered.reading;
     if (!reading.ok)
         return;
@@ -68,12 +67,12 @@ void Run::PurgeFolder(const QString &folderPath, const QString &filespec, bool p
 
     if (matching > 0) {
         if (!blnReportSuppressed) {
-            if (!WriteReport(folder + kCrLf) && PurgeReportFull())
+            if (!WriteReport(shownFolder + kCrLf) && PurgeReportFull())
                 return;
         }
         ++intLineCount;
-        for (const QString &name : reading.files) {
-            if (PurgeFileOfFolder(folder, name, filespec, purgeSlack) == WalkGoesOn::No)
+        for (const QByteArray &name : reading.files) {
+            if (PurgeFileOfFolder(held, folder, name, filespec, purgeSlack) == WalkGoesOn::No)
                 return;
         }
         if (!AppendReport(kCrLf, false) && PurgeReportFull())
@@ -83,22 +82,28 @@ void Run::PurgeFolder(const QString &folderPath, const QString &filespec, bool p
 
     if (!request_.blnSubdirectories)
         return;
-    for (const QString &subfolder : reading.subfolders) {
-        strNextDirPath = folder + subfolder;
-        const QString subfolderPath = strNextDirPath;
-        PurgeFolder(subfolderPath, filespec, purgeSlack);
+    for (const SubfolderEntry &subfolder : reading.subfolders) {
+        const QByteArray subfolderPath = folder + subfolder.name;
+        strNextDirPath = NameText(subfolderPath);
+        bool entered;
+        {
+            const HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
+            entered = inner.IsHeld();
+            PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);
+        }
         LetEventsThrough();
         if (blnStop) {
             AppendReport(kCrLf, false);
             ++intLineCount;
             return;
         }
-        if (options_->blnDeleteEmptyFolders)
-            RemoveIfEmptied(subfolderPath);
+        // A folder the walk could not enter has had its line already.
+        if (options_->blnDeleteEmptyFolders && entered)
+            RemoveIfEmptied(held, subfolder, subfolderPath);
     }
 }
 
-Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &name,
+Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
                                        const QString &filespec, bool purgeSlack)
 {
     // Every append below may find the report full. The user then either
@@ -111,19 +116,23 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &nam
         return blnStop ? WalkGoesOn::No : WalkGoesOn::Yes;
     };
 
-    const QString path = folder + name;
-    if (!MatchesFilespec(name, filespec, true))
+    const QString nameText = NameText(name);
+    if (!MatchesFilespec(nameText, filespec, true))
         return checkPauseStop();
 
     ++intFileCount;
-    if (WriteStorageNotes(folder, name) == WalkGoesOn::No)
+    if (WriteStorageNotes(NameText(folder), nameText) == WalkGoesOn::No)
         return WalkGoesOn::No;
-    if (!append(name, false))
+    if (!append(ShownName(name), false))
         return WalkGoesOn::No;
 
+    // What the host shows; the file itself is reached through the held
+    // folder only.
+    const QString path = ShownName(folder + name);
+    const QByteArray reachablePath = held.PathOf(name);
     frmFileOps &fileOps = fileOps_;
-    const QString extension = FileExtension(path);
-    SafetyDecision safety = fileOps.ExcludedFile(path);
+    const QString extension = FileExtension(nameText);
+    SafetyDecision safety = fileOps.ExcludedFile(reachablePath, nameText);
     QString outcome;
     if (safety == SafetyDecision::SensitiveRefused) {
         safety = SafetyDecision::SensitiveNotAsked;
@@ -147,19 +156,23 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &nam
     qint64 bytes = 0;
     int code = 0;
     if (safety == SafetyDecision::NoObjection) {
-        const FileSize size = SizeOfFile(path);
+        const FileSize size = SizeOfFile(held, name);
         if (size.outcome != FileSize::Ok) {
             outcome = NotPurgedBecause(size);
+        } else if (size.links > 1) {
+            // Its contents are also those of its other names, which may lie
+            // outside the target.
+            outcome = HardLinkText(size.links - 1, QStringLiteral("not purged"));
         } else {
             bytes = size.bytes;
             const AntiVirusAnswer advice =
-                AntiVirusWatchedFile(path) ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
+                AntiVirusWatchedFile(nameText) ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
             if (advice == AntiVirusAnswer::StopRun)
                 return EndRunAtFile();
             if (advice == AntiVirusAnswer::NotAsked) {
                 outcome = QStringLiteral(": watched by anti-virus software, not purged (question not asked).");
             } else if (ConfirmPurgeOf(path)) {
-                const ReadOnlyAnswer readOnly = ReadOnlyPermission(path);
+                const ReadOnlyAnswer readOnly = ReadOnlyPermission(reachablePath, path);
                 bool wordShown = false;
                 if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
                     if (AppendReport(QStringLiteral(" (") + locale_.toString(bytes) + QStringLiteral(" bytes) ")
@@ -170,7 +183,8 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &nam
                         return WalkGoesOn::No;
                 }
                 const BackgroundPurgeResult result =
-                    PurgeWithProgress(path, purgeSlack, wordShown, readOnly == ReadOnlyAnswer::Yes);
+                    PurgeWithProgress(held, name, size.identity, path, purgeSlack, wordShown,
+                                      readOnly == ReadOnlyAnswer::Yes);
                 if (result.quitting)   // the program is quitting: nothing more is purged
                     StopByUser();
                 purged = result.purged;
@@ -178,9 +192,8 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const QString &folder, const QString &nam
                 if (result.failure.kind == PurgeFailure::EngineMissing) {
                     host_.TellFailure(result.failure.text);
                     blnStop = true;
-                } else if (result.failure.kind == PurgeFailure::FileMode) {
-                    outcome = QStringLiteral(": cannot be made writable (") + result.failure.text
-                        + QStringLiteral("), not purged.");
+                } else if (result.failure.kind != PurgeFailure::None) {
+                    outcome = PurgeFailureText(result.failure);
                 } else if (code == ReadOnlyRefused && readOnly == ReadOnlyAnswer::NotAsked) {
                     outcome = QStringLiteral(": file is read-only, not purged (question not asked).");
                 }
@@ -237,11 +250,12 @@ bool Run::ConfirmPurgeOf(const QString &path)
     }
 }
 
-BackgroundPurgeResult Run::PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown,
-                                             bool readOnlyAllowed)
+BackgroundPurgeResult Run::PurgeWithProgress(const HeldFolder &held, const QByteArray &name,
+                                             const FileIdentity &identity, const QString &path, bool purgeSlack,
+                                             bool wordShown, bool readOnlyAllowed)
 {
     const BackgroundPurgeResult result = PurgeOneFileInBackground(
-        worker_, path, request_.intPurgeType, request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
+        worker_, held, name, identity, request_.intPurgeType, request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
         readOnlyAllowed, purgeSlack,
         [this, &path](qint64 done, qint64 total) { host_.ShowFileProgress(path, done, total); });
 
@@ -253,22 +267,39 @@ BackgroundPurgeResult Run::PurgeWithProgress(const QString &path, bool purgeSlac
     return result;
 }
 
-void Run::RemoveIfEmptied(const QString &subfolderPath)
+void Run::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder,
+                          const QByteArray &subfolderPath)
 {
-    // Links, FIFOs and the like are not files of the walk, but they keep a
-    // folder from being empty: the removal then says why it failed.
-    const FolderReading left = ReadFolder(subfolderPath);
-    if (left.ok && (!left.files.isEmpty() || !left.subfolders.isEmpty()))
-        return;
-    const QByteArray bytes = QFile::encodeName(subfolderPath);
+    FolderFailure failure;
+    {
+        const HeldFolder emptied = HeldFolder::OpenSubfolder(parent, subfolder.name, subfolder.identity);
+        failure = emptied.Failure();
+        bool holdsWork = false;
+        if (emptied.IsHeld()) {
+            emptied.ForEachEntry(
+                [&](const QByteArray &, EntryKind kind, const FileIdentity &) {
+                    if (kind == EntryKind::File || kind == EntryKind::Folder)
+                        holdsWork = true;
+                },
+                &failure);
+        }
+        // Files or folders the purge left (unmatched, or not purged) keep
+        // it, as expected; links, FIFOs and the like keep it too, and the
+        // removal then says why it failed.
+        if (holdsWork)
+            return;
+    }
+    if (failure.kind == FolderFailure::None)
+        failure = parent.RemoveSubfolder(subfolder.name, subfolder.identity);
+
+    const QString shown = ShownName(subfolderPath);
     QString line;
-    if (left.ok && ::rmdir(bytes.constData()) == 0) {
+    if (failure.kind == FolderFailure::None) {
         ++intNumFoldersRemoved;
-        line = QStringLiteral("Folder ") + subfolderPath + QStringLiteral(" removed.") + kCrLf + kCrLf;
+        line = QStringLiteral("Folder ") + shown + QStringLiteral(" removed.") + kCrLf + kCrLf;
     } else {
-        const QString why = left.ok ? SystemErrorText(errno) : left.error;
-        line = QStringLiteral("Folder ") + subfolderPath + QStringLiteral(" not removed: ")
-            + why + QLatin1Char('.') + kCrLf + kCrLf;
+        line = QStringLiteral("Folder ") + shown + QStringLiteral(" not removed: ") + FolderFailureText(failure)
+            + QLatin1Char('.') + kCrLf + kCrLf;
     }
     if (blnReportSuppressed)
         return;

@@ -1,11 +1,14 @@
 // The promise of a purge checked on a real file system: a tree of files full
 // of markers on a loop-mounted ext4 image is purged through the report
 // window with subfolders and "delete empty folders"; afterwards the raw
-// device holds no marker and no folder of the tree is left. Needs root to
-// mount; says so and skips otherwise.
+// device holds no marker and no folder of the tree is left. A hostile tree
+// (odd names, a hard link and a folder swapped for a link during the purge)
+// loses its files and nothing outside it. Needs root to mount; says so and
+// skips otherwise.
 #include "platform/testing/ScopedMount.h"
 #include "run/PurgeEngine.h"
 #include "run/frmReport.h"
+#include "run/testing/EngineHook.h"
 #include "run/testing/FakeRunSetup.h"
 #include "ui/testing/ScriptedUser.h"
 
@@ -16,6 +19,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +64,36 @@ qint64 CountOnDevice(const QString &device, const QByteArray &prefix, QString *w
     ::free(buffer);
     ::close(fd);
     return found;
+}
+
+QByteArray Filled(const QByteArray &marker, int size)
+{
+    return marker.repeated(size / marker.size() + 1).left(size);
+}
+
+// Written by the file system's bytes and forced to the disk, so the raw
+// device holds it before the purge.
+bool WriteDurably(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), content.size()) == content.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return written;
+}
+
+QByteArray ReadAll(const QByteArray &path)
+{
+    QByteArray content;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(cannot be opened)";
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, got);
+    ::close(fd);
+    return content;
 }
 
 } // namespace
@@ -128,6 +162,84 @@ private slots:
         ::sync();
         QCOMPARE(CountOnDevice(mount->loopDevice(), kPrefix, &why), qint64(0));
         QVERIFY(CountOnDevice(mount->loopDevice(), kControl, &why) > 0);
+    }
+
+    // A tree an attacker or an unlucky user could leave: names that are not
+    // UTF-8, that hold wildcards or CR LF, a hard link to a file outside,
+    // and a subfolder swapped for a link to an outside folder (whose files
+    // have the same names) while its large file is purged. Afterwards no
+    // byte of an ordinary file of the tree is left on the raw device, every
+    // file outside is as it was, and the report tells what became of each.
+    void hostileTreeLosesItsFilesAndNothingElse()
+    {
+        QString why;
+        if (!BindEngine(&why))
+            QFAIL(qPrintable(why));
+        QTemporaryDir imageFolder;
+        QTemporaryDir mountPoint;
+        auto mount = ScopedMount::MakeExt4Image(imageFolder.path(), mountPoint.path(), 32 << 20, 4096, &why);
+        if (!mount)
+            QSKIP(qPrintable(QStringLiteral("loop mounts are impossible here: ") + why));
+
+        const QByteArray base = QFile::encodeName(mountPoint.path()) + '/';
+        const QByteArray root = base + "tree/";
+        const QByteArray outside = base + "outside/";
+        for (const QByteArray &folder : {root, outside, root + "bad\xff" "dir", root + "sub"})
+            QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        const QByteArray kOutside = "QNOUTSIDE-";
+        const QList<QByteArray> outsideFiles = {"big.dat", "c.txt", "shared.txt"};
+        for (const QByteArray &name : outsideFiles)
+            QVERIFY(WriteDurably(outside + name, Filled(kOutside + name + '-', 5000)));
+        QCOMPARE(::link((outside + "shared.txt").constData(), (root + "hard.txt").constData()), 0);
+        const QList<QByteArray> files = {"sub/big.dat", "sub/c.txt", "caf\xe9.txt", "bad\xff" "dir/x.txt",
+                                         "star*.txt", "what?.txt", "fake.txt (9 bytes) purged.\r\nevil.txt"};
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY(WriteDurably(root + files[i], Filled(Marker(i), i == 0 ? 200000 : 5000)));
+        ::sync();
+        QVERIFY2(CountOnDevice(mount->loopDevice(), kPrefix, &why) >= files.size(), qPrintable(why));
+
+        EngineHook hook("big.dat", [&] {
+            ::rename((root + "sub").constData(), (base + "moved").constData());
+            ::symlink(outside.constData(), (root + "sub").constData());
+        });
+        ScriptedUser user;
+        FakeRunSetup setup;
+        setup.subdirectories = true;
+        setup.purgeType = 2;
+        PurgeOptions options;
+        options.blnDeleteEmptyFolders = true;
+        options.blnPurgeSlack = true;
+        frmReport report(setup);
+        report.show();
+        report.ProcessFiles(
+            RequestFromSetup(RunKind::Purge, setup, QFile::decodeName(root), QStringLiteral("*.*"), options));
+        QVERIFY(hook.Fired());
+
+        const QString r = QFile::decodeName(root);
+        const QString text = report.ReportText();
+        QCOMPARE(text.left(text.lastIndexOf(QStringLiteral("\r\n"), text.size() - 3) + 2),
+                 r + "\r\ncaf\\xE9.txt (5,000 bytes) purged.\r\n"
+                     + "fake.txt (9 bytes) purged.\\r\\nevil.txt (5,000 bytes) purged.\r\n"
+                     + "hard.txt: has 1 other name (hard link), not purged.\r\n"
+                     + "star*.txt (5,000 bytes) purged.\r\nwhat?.txt (5,000 bytes) purged.\r\n\r\n"
+                     + r + "bad\\xFFdir/\r\nx.txt (5,000 bytes) purged.\r\n\r\n"
+                     + "Folder " + r + "bad\\xFFdir removed.\r\n\r\n"
+                     + r + "sub/\r\nbig.dat (200,000 bytes) purged.\r\nc.txt (5,000 bytes) purged.\r\n\r\n"
+                     + "Folder " + r + "sub not removed: replaced since it was found.\r\n\r\n"
+                     + "Number of files: 8\r\nNumber of files purged: 7\r\nTotal KB purged: 224.61\r\n"
+                     + "Number of folders removed: 1\r\n");
+
+        for (const QByteArray &name : outsideFiles)
+            QCOMPARE(ReadAll(outside + name), Filled(kOutside + name + '-', 5000));
+        QCOMPARE(ReadAll(root + "hard.txt"), Filled(kOutside + "shared.txt-", 5000));
+        struct stat st;
+        QCOMPARE(::lstat((root + "sub").constData(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(::rmdir((base + "moved").constData()), 0);   // emptied by the purge
+
+        ::sync();
+        QCOMPARE(CountOnDevice(mount->loopDevice(), kPrefix, &why), qint64(0));
+        QVERIFY(CountOnDevice(mount->loopDevice(), kOutside, &why) > 0);
     }
 };
 

@@ -1,23 +1,25 @@
 #include "run/PurgeOneFile.h"
 
+#include "platform/FileSystemStat.h"
+#include "platform/FolderEntries.h"
 #include "run/EngineResults.h"
 #include "run/PurgeEngine.h"
-#include "platform/FolderEntries.h"
-#include "util/FileProc.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-void Fail(PurgeFailure *failure, PurgeFailure::Kind kind, const QString &text)
+void Fail(PurgeFailure *failure, PurgeFailure::Kind kind, const QString &text = QString())
 {
     if (failure) {
         failure->kind = kind;
         failure->text = text;
+        failure->otherNames = 0;
     }
 }
 
@@ -26,14 +28,67 @@ void ForwardProgress(int64_t done, int64_t total, void *context)
     (*static_cast<const PurgeProgress *>(context))(done, total);
 }
 
+// A descriptor of the file itself (O_PATH: no read or write permission
+// needed, and a link at the end of the path is the link, not its target).
+// Whatever the rules below look at or change is this very file.
+class FileHandle {
+public:
+    explicit FileHandle(const QByteArray &path)
+    {
+        do {
+            fd_ = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        error_ = fd_ < 0 ? errno : 0;
+        if (fd_ >= 0 && ::fstat(fd_, &st_) != 0) {
+            error_ = errno;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Error() const { return error_; }
+    const struct stat &Stat() const { return st_; }
+
+    // chmod through the descriptor's own entry in /proc: the kernel follows
+    // it to this file, never to anything a name now leads to.
+    bool AddOwnerWrite(int *error) const
+    {
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        if (::chmod(self.constData(), (st_.st_mode & 07777) | S_IWUSR) == 0)
+            return true;
+        *error = errno;
+        return false;
+    }
+
+    int ClusterSize() const
+    {
+        const std::optional<FileSystemStat> stat = StatFileSystemOf(fd_);
+        if (!stat || stat->fragmentSize <= 0 || stat->fragmentSize > (qint64(1) << 30))
+            return 512;
+        return int(stat->fragmentSize);
+    }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    struct stat st_ {};
+};
+
 } // namespace
 
-bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
+bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
-                  const PurgeProgress &progress, PurgeFailure *failure)
+                  const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected)
 {
-    Fail(failure, PurgeFailure::None, QString());
-    const QByteArray bytes = QFile::encodeName(path);
+    Fail(failure, PurgeFailure::None);
 
     // Bound before anything is changed, so that a missing engine leaves the
     // file exactly as it was.
@@ -43,34 +98,66 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
         return false;
     }
 
-    // Only a regular file carries the read-only rule: changing the mode
-    // through a link would change its target, wherever that lies. Anything
-    // else goes to the engine, which refuses it.
-    struct stat st;
-    if (::lstat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && (st.st_mode & S_IWUSR) == 0) {
-        if (!readOnlyAllowed) {
-            resultCode = ReadOnlyRefused;
-            return false;
+    int clusterSize = 512;
+    {
+        const FileHandle file(path);
+        if (expected) {
+            if (!file.IsOpen() && (file.Error() == ENOENT || file.Error() == ENOTDIR)) {
+                Fail(failure, PurgeFailure::Vanished);
+                return false;
+            }
+            if (file.IsOpen()
+                && (!S_ISREG(file.Stat().st_mode)
+                    || !(FileIdentity{quint64(file.Stat().st_dev), quint64(file.Stat().st_ino)} == *expected))) {
+                Fail(failure, PurgeFailure::Replaced);
+                return false;
+            }
         }
-        if (::chmod(bytes.constData(), (st.st_mode & 07777) | S_IWUSR) != 0) {
-            Fail(failure, PurgeFailure::FileMode, SystemErrorText(errno));
-            return false;
+        // Only a regular file carries these rules; anything else goes to the
+        // engine, which refuses it.
+        if (file.IsOpen() && S_ISREG(file.Stat().st_mode)) {
+            // Its contents are also the contents of its other names, which
+            // may lie anywhere on the volume.
+            if (file.Stat().st_nlink > 1) {
+                Fail(failure, PurgeFailure::HardLink);
+                if (failure)
+                    failure->otherNames = quint64(file.Stat().st_nlink) - 1;
+                return false;
+            }
+            if ((file.Stat().st_mode & S_IWUSR) == 0) {
+                if (!readOnlyAllowed) {
+                    resultCode = ReadOnlyRefused;
+                    return false;
+                }
+                int error = 0;
+                if (!file.AddOwnerWrite(&error)) {
+                    Fail(failure, PurgeFailure::FileMode, SystemErrorText(error));
+                    return false;
+                }
+            }
+            if (purgeSlack)
+                clusterSize = file.ClusterSize();
         }
     }
 
     int slack = 0;
-    int clusterSize = -1;
-    if (purgeSlack) {
+    if (purgeSlack)
         slack = 1;
-        const qint64 size = ClusterSize(path);
-        clusterSize = size == -1 ? 512 : int(std::clamp<qint64>(size, -1, qint64(1) << 30));
-    }
+    else
+        clusterSize = -1;
 
-    resultCode = CallEngine(bytes, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,
+    resultCode = CallEngine(path, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,
                             progress ? ForwardProgress : nullptr,
                             progress ? const_cast<PurgeProgress *>(&progress) : nullptr);
     return resultCode >= EngineResult::Success;
+}
+
+bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
+                  bool readOnlyAllowed, bool purgeSlack, int &resultCode,
+                  const PurgeProgress &progress, PurgeFailure *failure)
+{
+    return PurgeOneFile(QFile::encodeName(path), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
+                        resultCode, progress, failure);
 }
 
 QString PurgeOutcomeText(bool purged, int code)
@@ -92,4 +179,32 @@ QString PurgeOutcomeText(bool purged, int code)
     default:
         return QStringLiteral(" NOT purged.");
     }
+}
+
+QString PurgeFailureText(const PurgeFailure &failure)
+{
+    switch (failure.kind) {
+    case PurgeFailure::FileMode:
+        return QStringLiteral(": cannot be made writable (") + failure.text + QStringLiteral("), not purged.");
+    case PurgeFailure::HardLink:
+        return HardLinkText(failure.otherNames, QStringLiteral("not purged"));
+    case PurgeFailure::Replaced:
+        return QStringLiteral(": no longer the file that was found, not purged.");
+    case PurgeFailure::Vanished:
+        return QStringLiteral(": gone before it could be purged.");
+    case PurgeFailure::Unreachable:
+        return QStringLiteral(": cannot be reached (") + failure.text + QStringLiteral("), not purged.");
+    case PurgeFailure::EngineMissing:
+    case PurgeFailure::None:
+        break;
+    }
+    return QStringLiteral(" NOT purged.");
+}
+
+QString HardLinkText(quint64 otherNames, const QString &done)
+{
+    return QStringLiteral(": has %1 other name%2 (hard link%2), ")
+               .arg(otherNames)
+               .arg(otherNames == 1 ? QString() : QStringLiteral("s"))
+        + done + QLatin1Char('.');
 }

@@ -1,9 +1,14 @@
-// The program's side of purging one file: the read-only rule, the cluster
-// size for the slack, the engine call, and the words the report gives each
-// outcome. PurgeOneFile touches no widget and may run on a worker thread; the
-// purge walk calls it once per file that passed every safety check.
+// The program's side of purging one file: the rules checked on the file
+// itself (still the file the walk found, a single name, the read-only rule),
+// the cluster size for the slack, the engine call, and the words the report
+// gives each outcome. PurgeOneFile touches no widget and may run on a worker
+// thread; the purge walk calls it once per file that passed every safety
+// check, with a path through the folder it holds (see HeldFolder).
 #pragma once
 
+#include "platform/HeldFolder.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -15,24 +20,40 @@ inline constexpr int ReadOnlyRefused = -53;
 // thread that runs the engine.
 using PurgeProgress = std::function<void(qint64 done, qint64 total)>;
 
-// A failure outside the engine's result codes.
+// A file left alone, or a failure, outside the engine's result codes. In
+// every case the file is untouched.
 struct PurgeFailure {
     enum Kind {
         None,
         FileMode,        // the file's mode could not be read or changed
         EngineMissing,   // the engine library could not be loaded or bound
+        HardLink,        // the file has other names, which may lie outside the target
+        Replaced,        // the name no longer leads to the file the walk found
+        Vanished,        // the file has gone since the walk found it
+        Unreachable,     // the file's folder could not be held for the engine
     };
     Kind kind = None;
-    QString text;        // the platform's description
+    QString text;        // the platform's description (FileMode, EngineMissing, Unreachable)
+    quint64 otherNames = 0;   // HardLink: the file's names besides this one
 };
 
 // Purges one file. Returns true when the engine reported success; resultCode
-// receives the engine's code, or ReadOnlyRefused. A read-only file (owner
-// write bit clear) is refused unless readOnlyAllowed, and otherwise made
-// writable (only the owner write bit changes; it is not restored). With
-// purgeSlack the engine gets the cluster size of the file's file system,
-// otherwise slack 0 and cluster size -1. On a failure outside the engine's
-// codes, returns false with *failure set and the file untouched.
+// receives the engine's code, or ReadOnlyRefused. path is the file system's
+// bytes; a link at its end is never followed. A file with more than one name
+// is left alone (HardLink). When expected is given, the file must still be
+// the one the walk found (Replaced or Vanished otherwise). A read-only file
+// (owner write bit clear) is refused unless readOnlyAllowed, and otherwise
+// made writable through a descriptor of the file itself (only the owner write
+// bit changes; it is not restored). With purgeSlack the engine gets the
+// cluster size of the file's file system, otherwise slack 0 and cluster size
+// -1. On a failure outside the engine's codes, returns false with *failure
+// set and the file untouched.
+bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
+                  bool readOnlyAllowed, bool purgeSlack, int &resultCode,
+                  const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr,
+                  const FileIdentity *expected = nullptr);
+
+// The same for a path in the program's text form.
 bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr);
@@ -40,3 +61,11 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
 // What the report appends after a file's name (and size): " purged." when
 // purged, else the wording of the engine's code (or ReadOnlyRefused).
 QString PurgeOutcomeText(bool purged, int code);
+
+// What the report appends after the name of a file that was left alone or
+// failed outside the engine's codes (failure.kind not None).
+QString PurgeFailureText(const PurgeFailure &failure);
+
+// The report's words for a file with otherNames names besides the one
+// walked, ending with what was done ("not purged", "passed over").
+QString HardLinkText(quint64 otherNames, const QString &done);

@@ -4,6 +4,7 @@
 #include "run/BackgroundPurge.h"
 #include "run/PurgeEngine.h"
 #include "run/PurgeOneFile.h"
+#include "platform/testing/NoRootBypass.h"
 #include "run/frmFileOps.h"
 #include "util/FileProc.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +151,75 @@ private slots:
         QVERIFY(QFile::link(target, link));
         PurgeOneFile(link, 0, 1, false, true, false, code);
         QCOMPARE(ModeOf(target), mode_t(0444));
+
+        // Another user's file whose mode may not be changed: untouched
+        // (giving a file away needs root).
+        if (::geteuid() != 0)
+            return;
+        const QString foreign = MakeFile(dir.filePath(QStringLiteral("foreign.txt")), "x", 0444);
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        const qsizetype callsBefore = calls.size();
+        PurgeFailure failure;
+        {
+            NoRootBypass asUser;
+            QVERIFY(asUser.active());
+            QVERIFY(!PurgeOneFile(foreign, 0, 1, true, true, false, code, {}, &failure));
+        }
+        QCOMPARE(int(failure.kind), int(PurgeFailure::FileMode));
+        QCOMPARE(PurgeFailureText(failure), QStringLiteral(": cannot be made writable (Operation not permitted), not purged."));
+        QCOMPARE(ModeOf(foreign), mode_t(0444));
+        QCOMPARE(calls.size(), callsBefore);
+    }
+
+    // Checked on the file itself, just before the engine: the engine is
+    // not called and the file stays as it was.
+    void leftAloneBeforeTheEngine_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two other names") << "hard link" << int(PurgeFailure::HardLink)
+                                         << ": has 2 other names (hard links), not purged.";
+        QTest::newRow("another file in its place") << "replaced" << int(PurgeFailure::Replaced)
+                                                   << ": no longer the file that was found, not purged.";
+        QTest::newRow("a link in its place") << "link" << int(PurgeFailure::Replaced)
+                                             << ": no longer the file that was found, not purged.";
+        QTest::newRow("gone") << "gone" << int(PurgeFailure::Vanished) << ": gone before it could be purged.";
+    }
+    void leftAloneBeforeTheEngine()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString file = MakeFile(dir.filePath(QStringLiteral("f.txt")), "keep", 0644);
+        const QByteArray path = QFile::encodeName(file);
+        struct stat st;
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        const FileIdentity found{quint64(st.st_dev), quint64(st.st_ino)};
+        if (situation == "hard link") {
+            QCOMPARE(::link(path.constData(), QFile::encodeName(dir.filePath("second")).constData()), 0);
+            QCOMPARE(::link(path.constData(), QFile::encodeName(dir.filePath("third")).constData()), 0);
+        } else if (situation == "replaced") {
+            QVERIFY(QFile::rename(file, dir.filePath("old")));
+            MakeFile(file, "new", 0644);
+        } else if (situation == "link") {
+            QVERIFY(QFile::rename(file, dir.filePath("old")));
+            QVERIFY(QFile::link(dir.filePath("old"), file));
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        int code = 99;
+        PurgeFailure failure;
+        QVERIFY(!PurgeOneFile(path, 0, 1, true, true, false, code, {}, &failure, &found));
+        QCOMPARE(int(failure.kind), kind);
+        QCOMPARE(PurgeFailureText(failure), text);
+        QVERIFY(calls.isEmpty());
+        if (situation == "hard link") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep"));
+        }
     }
 
     void outcomeTexts_data()

@@ -8,6 +8,8 @@
 #include "run/frmConfirmFiles.h"
 #include "run/frmPurgeWarning.h"
 #include "run/frmReport.h"
+#include "platform/NameBytes.h"
+#include "run/testing/EngineHook.h"
 #include "run/testing/FakeRunSetup.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
@@ -26,6 +28,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -34,8 +38,30 @@ namespace {
 
 const QByteArray kMarker = "QUILLON-TEST-MARKER ";
 
+QByteArray Native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Files by the file system's bytes, for names no QString can hold.
+void WriteMarkers(const QByteArray &path, int repeats = 3)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, kMarker.repeated(repeats).constData(), kMarker.size() * repeats) < 0)
+        qFatal("cannot write %s", path.constData());
+    ::close(fd);
+}
+
+bool ExistsAt(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
 class Tree {
 public:
+    // Names that are not UTF-8 are beyond QTemporaryDir's cleaning.
+    ~Tree() { std::filesystem::remove_all(Native(dir_.path()).toStdString()); }
     QString root() const { return dir_.path() + QLatin1Char('/'); }
     QString path(const QString &relative) const { return root() + relative; }
 
@@ -450,6 +476,152 @@ private slots:
         }
     }
 
+    // A folder of the tree swapped for a link to another folder while a
+    // large file is purged (at a fixed point: after the file's first block).
+    // The walk goes on through the folders it holds: no byte outside the
+    // target changes, and the report tells what became of each file.
+    void folderSwappedForALinkDuringALargeFile_data()
+    {
+        QTest::addColumn<QString>("bigFile");
+        QTest::addColumn<QString>("swapped");   // relative to the start folder; "" for the start folder
+        QTest::addColumn<QString>("report");    // %1: the start folder
+        QTest::addColumn<QStringList>("purged"); // relative to the swapped folder's new place
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("the folder being walked")
+            << "sub/big.dat" << "sub"
+            << "%1sub/\r\nbig.dat (100,000 bytes) purged.\r\nc.txt (60 bytes) purged.\r\n\r\n"
+               "Folder %1sub not removed: replaced since it was found.\r\n\r\n"
+               "Number of files: 2\r\nNumber of files purged: 2\r\nTotal KB purged: 97.71\r\n"
+            << QStringList{"big.dat", "c.txt"} << QStringList{};
+        QTest::newRow("a folder not yet entered")
+            << "big.dat" << "sub"
+            << "%1\r\nbig.dat (100,000 bytes) purged.\r\n\r\n"
+               "Folder %1sub/ cannot be read: replaced since it was found.\r\n\r\n"
+            << QStringList{} << QStringList{"c.txt"};
+        QTest::newRow("the start folder")
+            << "big.dat" << ""
+            << "%1\r\nbig.dat (100,000 bytes) purged.\r\nc.txt (60 bytes) purged.\r\n\r\n"
+               "%1sub/\r\nc.txt (60 bytes) purged.\r\n\r\nFolder %1sub removed.\r\n\r\n"
+               "Number of files: 3\r\nNumber of files purged: 3\r\nTotal KB purged: 97.77\r\n"
+               "Number of folders removed: 1\r\n"
+            << QStringList{"big.dat", "c.txt", "sub/c.txt"} << QStringList{};
+    }
+    void folderSwappedForALinkDuringALargeFile()
+    {
+        QFETCH(QString, bigFile);
+        QFETCH(QString, swapped);
+        QFETCH(QString, report);
+        QFETCH(QStringList, purged);
+        QFETCH(QStringList, kept);
+        ScriptedUser user;
+        Tree base;
+        const QString start = base.path("target/");
+        const QString swappedPath = QDir::cleanPath(base.path("target/" + swapped));
+        const QString moved = base.path("moved");
+        // The same names outside: where a path that follows the link leads.
+        for (const char *name : {"outside/big.dat", "outside/c.txt", "outside/sub/c.txt"})
+            base.file(name);
+        base.file("target/" + bigFile);
+        QVERIFY(QFile(base.path("target/" + bigFile)).resize(100000));
+        base.file("target/sub/c.txt");
+        if (swapped.isEmpty())
+            base.file("target/c.txt");
+
+        EngineHook hook(QFileInfo(bigFile).fileName().toUtf8(), [&] {
+            QDir().rename(swappedPath, moved);
+            QFile::link(base.path("outside"), swappedPath);
+        });
+        QVERIFY(hook.Ready());
+        setup.subdirectories = true;
+        options.blnDeleteEmptyFolders = true;
+        const QString text = purge(start, "*.*");
+        QVERIFY(hook.Fired());
+        QCOMPARE(text, report.arg(start));
+        for (const char *name : {"big.dat", "c.txt", "sub/c.txt"})
+            QVERIFY2(base.intact(QStringLiteral("outside/") + name), name);
+        for (const QString &name : purged)
+            QVERIFY2(!base.exists("moved/" + name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(base.intact("moved/" + name), qPrintable(name));
+    }
+
+    // A file with more names than the one walked shares its contents with
+    // them, and they may lie outside the target: it is left alone.
+    void filesWithOtherNamesAreLeftAlone()
+    {
+        ScriptedUser user;
+        Tree tree;
+        Tree outside;
+        outside.file("shared.txt");
+        outside.file("one.txt");
+        QVERIFY(::link(Native(outside.path("shared.txt")), Native(tree.path("hard.txt"))) == 0);
+        QVERIFY(::link(Native(outside.path("one.txt")), Native(tree.path("many.txt"))) == 0);
+        QVERIFY(::link(Native(outside.path("one.txt")), Native(outside.path("two.txt"))) == 0);
+        tree.file("plain.txt");
+        QCOMPARE(purge(tree.root(), "*.txt"),
+                 tree.root() + "\r\nhard.txt: has 1 other name (hard link), not purged.\r\n"
+                     + "many.txt: has 2 other names (hard links), not purged.\r\n"
+                     + "plain.txt (60 bytes) purged.\r\n\r\n"
+                     + "Number of files: 3\r\nNumber of files purged: 1\r\n");
+        QVERIFY(outside.intact("shared.txt") && outside.intact("one.txt") && outside.intact("two.txt"));
+        QVERIFY(tree.intact("hard.txt") && tree.intact("many.txt"));
+        QVERIFY(!tree.exists("plain.txt"));
+    }
+
+    // Names that are not UTF-8, that hold wildcards, or that hold control
+    // characters are purged under their real names and shown escaped, in
+    // the report and in the confirmation of each file.
+    void oddNamesArePurgedAndShownEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shownFolder");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("Latin-1 name") << QByteArray() << QByteArray("caf\xe9.txt") << QString()
+                                      << "caf\\xE9.txt";
+        QTest::newRow("folder not UTF-8") << QByteArray("bad\xff" "dir") << QByteArray("x.txt")
+                                          << "bad\\xFFdir" << "x.txt";
+        QTest::newRow("star") << QByteArray() << QByteArray("star*.txt") << QString() << "star*.txt";
+        QTest::newRow("query") << QByteArray() << QByteArray("what?.txt") << QString() << "what?.txt";
+        QTest::newRow("CR LF") << QByteArray() << QByteArray("fake.txt (9 bytes) purged.\r\nevil.txt")
+                               << QString() << "fake.txt (9 bytes) purged.\\r\\nevil.txt";
+        QTest::newRow("terminal escape") << QByteArray() << QByteArray("\x1b[2Jclear.txt") << QString()
+                                         << "\\x1B[2Jclear.txt";
+    }
+    void oddNamesArePurgedAndShownEscaped()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shownFolder);
+        QFETCH(QString, shownName);
+        ScriptedUser user;
+        Tree tree;
+        tree.file("keep.dat");
+        QByteArray path = Native(tree.root());
+        if (!folder.isEmpty()) {
+            path += folder + '/';
+            QVERIFY(::mkdir(path.constData(), 0755) == 0);
+        }
+        WriteMarkers(path + name);
+        const QString shownFolderPath = tree.root() + (shownFolder.isEmpty() ? QString() : shownFolder + "/");
+
+        setup.subdirectories = true;
+        setup.confirmFiles = true;
+        options.blnDeleteEmptyFolders = true;
+        QString asked;
+        user.onModal("frmConfirmFiles", [&](QDialog *d) {
+            asked = static_cast<frmConfirmFiles *>(d)->lblFile->text();
+            ScriptedUser::click(d, "cmdYes");
+        });
+        QString expected = shownFolderPath + "\r\n" + shownName + " (60 bytes) purged.\r\n\r\n";
+        if (!folder.isEmpty())
+            expected += "Folder " + tree.root() + shownFolder + " removed.\r\n\r\nNumber of folders removed: 1\r\n";
+        QCOMPARE(purge(tree.root(), "*.txt"), expected);
+        QCOMPARE(asked, shownFolderPath + shownName);
+        QVERIFY(!ExistsAt(path + name));
+        QVERIFY(tree.intact("keep.dat"));
+    }
+
     void longFileShowsProgressAndStopWaitsForIt()
     {
         ScriptedUser user;
@@ -487,18 +659,51 @@ private slots:
                  QString(report->ReportText()).replace("\r\n", "\n"));
     }
 
+    // As the program runs it, too: inside the application's own loop, with
+    // the main window shown, or with the report as the only window (closing
+    // it must not end the program before the file's outcome is written).
+    void closingTheWindowDuringAFile_data()
+    {
+        QTest::addColumn<bool>("insideTheLoop");
+        QTest::addColumn<bool>("mainWindowShown");
+        QTest::newRow("run called directly") << false << false;
+        QTest::newRow("inside the application's loop") << true << true;
+        QTest::newRow("the report the only window") << true << false;
+    }
     void closingTheWindowDuringAFile()
     {
+        QFETCH(bool, insideTheLoop);
+        QFETCH(bool, mainWindowShown);
         ScriptedUser user;
         Tree tree;
         tree.file("big.dat");
         tree.file("next.dat");
         SetEngineForTesting(SlowEngine);
+        if (!mainWindowShown) {
+            report = std::make_unique<frmReport>(setup);
+        }
         QTimer::singleShot(200, report.get(), [&] { report->close(); });
-        const QString text = purge(tree.root(), "*.dat");
+        QString text;
+        if (insideTheLoop) {
+            mainWindow->setVisible(mainWindowShown);
+            QTimer::singleShot(0, report.get(), [&] {
+                text = purge(tree.root(), "*.dat");
+                QCoreApplication::exit(0);
+            });
+            QCoreApplication::exec();
+            mainWindow->hide();
+        } else {
+            text = purge(tree.root(), "*.dat");
+        }
         QVERIFY(!report->isVisible());
         QVERIFY(text.endsWith("Purge operation was stopped.\r\n\r\n"));
         QVERIFY(!tree.exists("big.dat") && tree.intact("next.dat"));
+        // The hidden report still got the file's outcome and the summary,
+        // and shows them when it is opened again.
+        QCOMPARE(text, tree.root() + "\r\nbig.dat (60 bytes) purged.\r\n\r\nPurge operation was stopped.\r\n\r\n");
+        report->ShowAtFirstLine();
+        QCOMPARE(report->findChild<QPlainTextEdit *>("txbText")->toPlainText(),
+                 QString(report->ReportText()).replace("\r\n", "\n"));
     }
 
     void quittingDuringAFileTouchesNothingElse()

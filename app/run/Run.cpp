@@ -1,5 +1,6 @@
 #include "run/Run.h"
 
+#include "platform/NameBytes.h"
 #include "run/RunSummary.h"
 #include "util/StrProc.h"
 
@@ -15,10 +16,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Only a regular file carries the read-only rule; anything else goes to the
 // engine, which refuses it.
-bool IsReadOnlyFile(const QString &path)
+// path leads through the held folder; a link at its end is not followed.
+bool IsReadOnlyFile(const QByteArray &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
         && (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -43,12 +45,21 @@ void Run::ProcessFiles()
     strNextDirPath = request_.strDirpath;
     strStartDirPath_ = strNextDirPath;
 
-    if (request_.kind == RunKind::Purge) {
-        fileOps_.SetSensitiveFileExtensions();
-        storageNotes_ = StorageNotes(request_.storageFacts);
-        PurgeFolder(strNextDirPath, request_.strFilespec, options_->blnPurgeSlack);
-    } else {
-        ListFolder(strNextDirPath, request_.strFilespec, FolderLink::Follow);
+    {
+        QString start = FormatPathCase(strNextDirPath);
+        if (!start.endsWith(QLatin1Char('/')))
+            start += QLatin1Char('/');
+        const QByteArray startPath = NameBytes(start);
+        // The folder the user chose may be reached through a link; below it
+        // every folder is entered through its parent's hold.
+        const HeldFolder held = HeldFolder::Open(startPath, FolderLink::Follow);
+        if (request_.kind == RunKind::Purge) {
+            fileOps_.SetSensitiveFileExtensions();
+            storageNotes_ = StorageNotes(request_.storageFacts);
+            PurgeFolder(held, startPath, request_.strFilespec, options_->blnPurgeSlack);
+        } else {
+            ListFolder(held, startPath, request_.strFilespec);
+        }
     }
 
     AppendSummary();
@@ -74,15 +85,12 @@ RunResult Run::Result() const
     return result;
 }
 
-Run::EnteredFolder Run::EnterFolder(const QString &folderPath, const QString &filespec, FolderLink link)
+Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &folderPath, const QString &filespec)
 {
     EnteredFolder entered;
-    QString &folder = entered.path;
-    folder = FormatPathCase(folderPath);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const QString &folder = entered.shown = ShownName(folderPath);
 
-    entered.reading = ReadFolder(folder, link);
+    entered.reading = ReadFolder(held);
     const FolderReading &reading = entered.reading;
     if (!reading.ok) {
         host_.FolderEntered(folder, -1);
@@ -101,8 +109,8 @@ Run::EnteredFolder Run::EnterFolder(const QString &folderPath, const QString &fi
         return entered;
     }
 
-    for (const QString &name : reading.files) {
-        if (MatchesFilespec(name, filespec, true))
+    for (const QByteArray &name : reading.files) {
+        if (MatchesFilespec(NameText(name), filespec, true))
             entered.matching.append(name);
     }
     intFilesMatched += entered.matching.size();
@@ -184,13 +192,13 @@ void Run::ListingReportFull()
     blnStop = true;
 }
 
-ReadOnlyAnswer Run::ReadOnlyPermission(const QString &path)
+ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QString &path)
 {
     if (options_->blnOKToPurgeReadOnlyFiles)
         return ReadOnlyAnswer::Yes;
     // A file that is not read-only now is purged without the permission:
     // should it turn read-only before the engine comes to it, it stays.
-    if (!IsReadOnlyFile(path))
+    if (!IsReadOnlyFile(reachablePath))
         return ReadOnlyAnswer::No;
     return host_.AllowReadOnly(path);
 }

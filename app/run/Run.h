@@ -51,29 +51,32 @@ public:
     RunResult Result() const;
 
 private:
-    void ListFolder(const QString &folder, const QString &filespec, FolderLink link);
-    void PurgeFolder(const QString &folder, const QString &filespec, bool purgeSlack);
+    // folder: the held folder's path as bytes, ending with '/', for the report.
+    void ListFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec);
+    void PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack);
     enum class WalkGoesOn { No, Yes };
-    WalkGoesOn PurgeFileOfFolder(const QString &folder, const QString &name, const QString &filespec,
-                                 bool purgeSlack);
+    WalkGoesOn PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
+                                 const QString &filespec, bool purgeSlack);
     WalkGoesOn EndRunAtFile();
     WalkGoesOn WriteStorageNotes(const QString &folder, const QString &name);
     bool ConfirmPurgeOf(const QString &path);
-    ReadOnlyAnswer ReadOnlyPermission(const QString &path);
-    BackgroundPurgeResult PurgeWithProgress(const QString &path, bool purgeSlack, bool wordShown,
-                                            bool readOnlyAllowed);
-    void RemoveIfEmptied(const QString &subfolderPath);
+    // reachablePath leads to the file through its held folder; path is shown.
+    ReadOnlyAnswer ReadOnlyPermission(const QByteArray &reachablePath, const QString &path);
+    BackgroundPurgeResult PurgeWithProgress(const HeldFolder &held, const QByteArray &name,
+                                            const FileIdentity &identity, const QString &shownPath,
+                                            bool purgeSlack, bool wordShown, bool readOnlyAllowed);
+    void RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder, const QByteArray &subfolderPath);
     bool PurgeReportFull();
 
-    // One folder as both walks enter it: the path normalised to end with
-    // "/", one reading, and the names that match. A folder that cannot be
+    // One held folder as both walks enter it: its path as shown, one reading,
+    // and the names that match (by their text form). A folder that cannot be
     // read gets its report line here (reading.ok false); the walk passes it by.
     struct EnteredFolder {
-        QString path;
+        QString shown;
         FolderReading reading;
-        QStringList matching;
+        QList<QByteArray> matching;
     };
-    EnteredFolder EnterFolder(const QString &folderPath, const QString &filespec, FolderLink link);
+    EnteredFolder EnterFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec);
 
     // Appends for the purge walk: nothing while folder names only is set or
     // the report is suppressed. False when the report is full.

@@ -1,5 +1,6 @@
 #include "run/RunStart.h"
 
+#include "platform/NameBytes.h"
 #include "run/PurgeConfirmationText.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
@@ -19,9 +20,9 @@ bool FolderHasWork(const RunStart &start, bool subdirectories, qint64 numFiles, 
     if (subdirectories || numFiles != 0)
         return true;
     const QString text = IsMultipleFiles(start.strFilespec)
-        ? QStringLiteral("There are no files in ") + start.strDirpath + QStringLiteral(" matching ")
-            + start.strFilespec + QLatin1Char('.')
-        : QStringLiteral("File ") + start.strFilespec + QStringLiteral(" not found.");
+        ? QStringLiteral("There are no files in ") + ShownText(start.strDirpath) + QStringLiteral(" matching ")
+            + ShownText(start.strFilespec) + QLatin1Char('.')
+        : QStringLiteral("File ") + ShownText(start.strFilespec) + QStringLiteral(" not found.");
     MsgBox(text, caption, MsgIcon::Warning);
     return false;
 }
@@ -52,7 +53,7 @@ RunFrames::~RunFrames()
 
 void ShowReportForRun(frmReport &report, const QString &caption, const RunStart &start)
 {
-    report.setWindowTitle(caption + QLatin1Char(' ') + start.strFilespec);
+    report.setWindowTitle(caption + QLatin1Char(' ') + ShownText(start.strFilespec));
     if (start.placement) {
         report.resize(start.placement->width(), report.height());
         report.move(start.placement->x(), start.placement->y() + TwipsToPixelsY(450));

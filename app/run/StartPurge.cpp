@@ -1,5 +1,6 @@
 #include "run/StartPurge.h"
 
+#include "platform/NameBytes.h"
 #include "run/PurgeConfirmationText.h"
 #include "run/RunSetup.h"
 #include "run/StorageNotes.h"
@@ -40,7 +41,8 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     confirmation.blnSubdirectories = subdirectories;
     confirmation.intNumFiles = numFiles;
     confirmation.strPurgeConfirmationMessage =
-        ComposePurgeConfirmation(folder, filespec, subdirectories, IsMultipleFiles(filespec), numFiles);
+        ComposePurgeConfirmation(ShownText(folder), ShownText(filespec), subdirectories, IsMultipleFiles(filespec),
+                                 numFiles);
     confirmation.strStorageNotes =
         PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage()).join(QStringLiteral("\r\n\r\n"));
     ShowModal(&confirmation);

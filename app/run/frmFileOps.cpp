@@ -3,6 +3,7 @@
 #include "run/OwnProgramFiles.h"
 #include "util/PathText.h"
 
+#include <QFile>
 #include <QStringList>
 
 void frmFileOps::SetSensitiveFileExtensions()
@@ -29,9 +30,14 @@ void frmFileOps::SetValueForPurgeFilesWithExtension(const QString &extension, in
 
 SafetyDecision frmFileOps::ExcludedFile(const QString &filePath) const
 {
-    if (IsOwnProgramFile(filePath))
+    return ExcludedFile(QFile::encodeName(filePath), filePath);
+}
+
+SafetyDecision frmFileOps::ExcludedFile(const QByteArray &reachablePath, const QString &name) const
+{
+    if (IsOwnProgramFile(reachablePath))
         return SafetyDecision::OwnProgramFile;
-    const QString ext = FileExtension(filePath);
+    const QString ext = FileExtension(name);
     if (ext.isEmpty())
         return SafetyDecision::NoObjection;
     for (int i = 1; i <= intNumSensitiveExtns; ++i) {

@@ -6,6 +6,7 @@
 // with the run.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 
@@ -27,6 +28,9 @@ public:
     void SetValueForPurgeFilesWithExtension(const QString &extension, int value);
 
     SafetyDecision ExcludedFile(const QString &filePath) const;
+    // The same for a walk's file: reachablePath (bytes) leads to it, name is
+    // its name (or path) as text, for the extension.
+    SafetyDecision ExcludedFile(const QByteArray &reachablePath, const QString &name) const;
 
     int intNumSensitiveExtns = 0;
     std::array<QString, 21> strExt;   // positions 1..20 used

@@ -56,6 +56,10 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     : QWidget(parent, Qt::Window), setup_(setup)
 {
     setObjectName(QStringLiteral("frmReport"));
+    // Closing the report stops a run at its next file; it must never end
+    // the program (as closing the last window would) while the run still
+    // has a file's outcome and its summary to write.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     txbText = new QPlainTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));

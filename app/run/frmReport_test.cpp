@@ -20,7 +20,10 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,10 +331,14 @@ private slots:
         user.expectMessage("The output report buffer has been filled, so this report cannot continue.",
                            "Report buffer full", MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
         report->SetReportCapacity(600);
+        // The file whose line no longer fits was counted before its line,
+        // its size is not added: listed + 1 files, listed bytes.
         QCOMPARE(list(tree.root(), "*.txt"),
                  written.chopped(500) + "\r\n\r\n" + "The output report buffer was filled.\r\n"
                      + "Note: Some files were not listed.\r\n"
-                     + QStringLiteral("Number of files: %1\r\nTotal KB: %2\r\n\r\n").arg(listed).arg(listed / 1024.0, 0, 'f', 3)
+                     + QStringLiteral("Number of files: %1\r\nTotal KB: %2\r\n\r\n")
+                           .arg(listed + 1)
+                           .arg(listed / 1024.0, 0, 'f', 3)
                      + "File listing was stopped.\r\n\r\n" + kType);
         QVERIFY(user.verify());
     }
@@ -389,6 +396,35 @@ private slots:
         list(tree.root(), "*.txt");
         QCOMPARE(textArea()->height(), TwipsToPixelsY(4640));
         QCOMPARE(report->height(), TwipsToPixelsY(4640 + 1030));
+    }
+
+    // Names as the file system holds them (not UTF-8, with wildcards or
+    // control characters) are listed, counted and shown escaped; a file
+    // with other names is passed over, as a purge leaves it alone.
+    void oddNamesAndHardLinksInAListing()
+    {
+        ScriptedUser user;
+        Tree tree;
+        const QByteArray root = QFile::encodeName(tree.root());
+        QVERIFY(::mkdir(root + "bad\xff" "dir", 0755) == 0);
+        for (const QByteArray &name : {QByteArray("caf\xe9.txt"), QByteArray("fake.txt (9 bytes) purged.\r\nevil.txt"),
+                                       QByteArray("star*.txt"), QByteArray("what?.txt"),
+                                       QByteArray("bad\xff" "dir/x.txt")}) {
+            const int fd = ::open(root + name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "x", 1), ssize_t(1));
+            ::close(fd);
+        }
+        QCOMPARE(::link(root + "star*.txt", root + "second name.dat"), 0);
+        setup.subdirectories = true;
+        const QString text = list(tree.root(), "*.txt");
+        std::filesystem::remove_all(root.toStdString());
+        QCOMPARE(text, tree.root() + "\r\n" + Line("caf\\xE9.txt", "1")
+                           + Line("fake.txt (9 bytes) purged.\\r\\nevil.txt", "1")
+                           + "star*.txt: has 1 other name (hard link), passed over.\r\n"
+                           + Line("what?.txt", "1") + "\r\n"
+                           + tree.root() + "bad\\xFFdir/\r\n" + Line("x.txt", "1") + "\r\n"
+                           + "Number of files: 4\r\nTotal KB: 0.004\r\n\r\n" + kType);
     }
 
     // Things that change under a walk: a folder that cannot be read gets a

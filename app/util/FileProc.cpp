@@ -4,6 +4,7 @@
 #include "platform/FileSystemStat.h"
 #include "platform/FolderEntries.h"
 #include "platform/MountTable.h"
+#include "platform/NameBytes.h"
 #include "ui/Seams.h"
 #include "util/NameMatching.h"
 #include "util/PathText.h"
@@ -108,8 +109,9 @@ qint64 CountMatchingFiles(const QString &folder, const QString &filespec)
     const bool read = ForEachFolderEntry(
         folder,
         [&](const FolderEntry &entry) {
+            // Matched as the walks match it, so the count is what a run walks.
             if (entry.kind == EntryKind::File
-                && MatchesFilespec(entry.name, filespec, NativePathStyle.caseSensitive))
+                && MatchesFilespec(NameText(entry.bytes), filespec, NativePathStyle.caseSensitive))
                 ++count;
         },
         &error);

@@ -74,9 +74,11 @@ bool MatchesPattern(const QString &text, const QString &pattern, bool caseSensit
 bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive,
                      const PathStyle &style)
 {
-    if (name.contains(u'?') || name.contains(u'*') || name.contains(style.separator))
+    if (name.contains(style.separator))
         return false;
-    if (style.driveLetters && name.contains(u':'))
+    // Where names cannot hold them, these mark a pattern or a path; on POSIX
+    // they are name characters like any other.
+    if (style.driveLetters && (name.contains(u'?') || name.contains(u'*') || name.contains(u':')))
         return false;
 
     const qsizetype n = name.lastIndexOf(u'.');

@@ -14,12 +14,13 @@
 #include <QString>
 
 // True when the plain file name matches the file specification ("*.*",
-// "*.txt", "report.doc", "a*.d?c", ...). A name holding '?', '*' or the
-// style's separator (and, with drive letters, ':') never matches: a path or a
-// pattern is never taken for a name. On POSIX ':' and '\' are ordinary name
-// characters, so "minutes: 2024.txt" is a text file like any other and a purge
-// of "*.txt" must not pass it over. On POSIX pass caseSensitive = true, since
-// names that differ only by case are two files.
+// "*.txt", "report.doc", "a*.d?c", ...). A name holding the style's separator
+// never matches, and with drive letters neither does one holding '?', '*' or
+// ':': a path or a pattern is never taken for a name. On POSIX those are
+// ordinary name characters, matched by the wildcards like any other:
+// "minutes: 2024.txt" and "star*.txt" are text files like any other, and a
+// purge of "*.txt" must not pass them over. On POSIX pass caseSensitive =
+// true, since names that differ only by case are two files.
 bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive,
                      const PathStyle &style = NativePathStyle);
 

@@ -95,8 +95,17 @@ void NameMatchingTest::matchesFilespec_data()
         {"minutes: 2024.txt", "*.txt", true},
         {"c:x.txt", "*.*", true},
         {"back\\slash.txt", "*.txt", true},
-        {"a?.txt", "*.*", false},
-        {"a*.txt", "*.txt", false},
+        // So are '*' and '?': the wildcards take them like any character.
+        {"a?.txt", "*.*", true},
+        {"a*.txt", "*.txt", true},
+        {"star*.txt", "*.*", true},
+        {"what?.txt", "*.txt", true},
+        {"star*.txt", "star?.txt", true},
+        {"star*.txt", "star*.txt", true},
+        {"star*.txt", "s*r*.txt", true},
+        {"a*b.txt", "a?c.txt", false},
+        {"*", "*", true},
+        {"?.?", "*.?", true},
     };
     for (const Row &row : keepingCase) {
         QTest::addRow("keep case: %s vs %s", row.name, row.filespec)

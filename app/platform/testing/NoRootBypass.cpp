@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr unsigned Bypass = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+constexpr unsigned Bypass = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
 bool GetCaps(__user_cap_data_struct data[2])
 {

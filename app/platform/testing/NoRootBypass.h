@@ -1,7 +1,8 @@
 // Lets a test running as root meet permission checks as an ordinary user
 // would: for the life of the object the calling thread's effective
-// capabilities lose DAC override and read-search, so a folder with mode 000
-// cannot be read. Without root it changes nothing.
+// capabilities lose DAC override, read-search and the owner override, so a
+// folder with mode 000 cannot be read and another user's file cannot have
+// its mode changed. Without root it changes nothing.
 #pragma once
 
 class NoRootBypass {

@@ -1,0 +1,108 @@
+#include "filldisk/FillDiskTexts.h"
+
+#include "filldisk/FillDiskSystem.h"
+#include "platform/FolderEntries.h"
+#include "util/DurationText.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Grouped(qint64 number)
+{
+    return QLocale().toString(number);
+}
+
+// The folder to give "Specify folder" for the whole volume.
+QString AsFolder(const QString &drive)
+{
+    return drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/');
+}
+
+} // namespace
+
+QString FillDiskTitle()
+{
+    return QStringLiteral("Fill disk");
+}
+
+QString FillDiskQuestion()
+{
+    return QStringLiteral("Do you wish to fill a disk with a dummy file") + kCrLf
+        + QStringLiteral("(e.g., in preparation for purging all data on the disk)?");
+}
+
+QString DriveTypeWarning(const QString &drive)
+{
+    return QStringLiteral("The disk in Drive ") + drive + QStringLiteral(" is not ")
+        + QStringLiteral("a fixed or removable disk.");
+}
+
+QString NoFreeSpaceMessage(const QString &drive)
+{
+    return QStringLiteral("Drive ") + drive + QStringLiteral(" has no ")
+        + QStringLiteral("free space, so no dummy file will be written.");
+}
+
+QString TooLittleSpaceMessage(const QString &drive)
+{
+    return QStringLiteral("Drive ") + drive + QStringLiteral(" has less than 1024 ")
+        + QStringLiteral("bytes free, so no dummy file will be written.");
+}
+
+QString NoDummyFolderMessage(const QString &drive, const DummyFolderChoice &choice)
+{
+    const QString why = choice.covered ? QStringLiteral("another volume is mounted over it")
+                                       : SystemErrorText(choice.error);
+    return QStringLiteral("Drive ") + drive + QStringLiteral(" cannot be written to (") + why
+        + QStringLiteral("), so no dummy file will be written.");
+}
+
+QString FillConfirmation(const QString &drive, qint64 freeBytes, const QStringList &notes)
+{
+    QStringList lines;
+    lines << QStringLiteral("Drive ") + drive + QStringLiteral(" has ") + Grouped(freeBytes)
+                 + QStringLiteral(" bytes free.");
+    lines << QStringLiteral("A dummy file will now be written to fill this space.");
+    if (freeBytes >= EstimateFillSpace) {
+        // At the assumed 1 MB (1024 x 1024 bytes) per second.
+        const qint64 seconds = std::llround(double(freeBytes) / 1024.0 / 1024.0);
+        lines << QStringLiteral("Assuming a hard disk write speed of 1 MB/sec");
+        lines << QStringLiteral("this will take about ") + DurationText(seconds, true) + QLatin1Char('.');
+        lines << QStringLiteral("The time required will be greater for a disk in a ZIPdrive.");
+    }
+    lines << notes;
+    lines << QStringLiteral("This operation cannot be interrupted.");
+    lines << QStringLiteral("Do you wish to proceed?");
+    return lines.join(kCrLf);
+}
+
+QString FillLabel(const QString &dummyPath, const QString &drive)
+{
+    return QStringLiteral("A dummy file named \"") + dummyPath
+        + QStringLiteral("\" is being written to fill the disk in Drive ") + drive;
+}
+
+QString FillClosingMessage(const QString &drive)
+{
+    return QStringLiteral("To purge the whole disk specify the folder as ") + AsFolder(drive) + kCrLf
+        + QStringLiteral("specify all files ('*.*') and ") + QStringLiteral("set Subfolders to 'Yes' if there are any.");
+}
+
+QString FillErrorMessage(int error)
+{
+    return QStringLiteral("Error: ") + SystemErrorText(error);
+}
+
+QString FillProgressLine(qint64 written, qint64 freeBytes, qint64 secondsLeft, bool flushing)
+{
+    if (flushing)
+        return Grouped(written) + QStringLiteral(" bytes written; waiting for the disk to finish writing them");
+    QString line = Grouped(written) + QStringLiteral(" of ") + Grouped(freeBytes) + QStringLiteral(" bytes written");
+    if (secondsLeft >= 0)
+        line += QStringLiteral(", about ") + DurationText(secondsLeft, true) + QStringLiteral(" left");
+    return line;
+}
