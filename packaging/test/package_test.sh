@@ -87,10 +87,24 @@ rm "$root/usr/bin/$(basename "$probe")"
 [ "$loaded" = "$engine" ] || fail "the engine was loaded from $loaded, not from $engine"
 echo "engine loaded from the private folder: ${loaded#"$root"}"
 
-# The unpacked program itself. Starts it windowed and waits for the main
-# window; the loader's trace shows that its RUNPATH names the private folder.
-# Once quillon takes a command line, this is one line instead:
-#   "$root/usr/bin/quillon" --version | grep -q "$(dpkg-deb -f "${debs[0]}" Version)"
+# The unpacked program on the terminal, with no display at all: its version,
+# a listing, and a purge, which loads the engine from the private folder.
+version=$(dpkg-deb -f "${debs[0]}" Version)
+terminal=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quillon")
+"${terminal[@]}" --version | grep -qx "quillon ${version%%-*}" || fail "quillon --version does not say ${version%%-*}"
+tree=$work/tree
+mkdir -p "$tree/sub"
+printf 'one' >"$tree/a.txt"
+printf 'two' >"$tree/sub/b.txt"
+"${terminal[@]}" --list --subfolders "$tree" >"$work/list.log" 2>&1 || { cat "$work/list.log" >&2; fail "quillon --list failed"; }
+grep -qx 'a.txt (3 bytes)   ' "$work/list.log" || { cat "$work/list.log" >&2; fail "quillon --list did not list a.txt"; }
+"${terminal[@]}" --purge --yes --subfolders "$tree" </dev/null >"$work/purge.log" 2>&1 \
+    || { cat "$work/purge.log" >&2; fail "quillon --purge failed"; }
+[ ! -e "$tree/a.txt" ] && [ ! -e "$tree/sub/b.txt" ] || fail "the unpacked quillon --purge left its files"
+echo "the unpacked quillon lists and purges on the terminal"
+
+# The unpacked program's window. Starts it and waits for the main window;
+# the loader's trace shows that its RUNPATH names the private folder.
 command -v xvfb-run >/dev/null || skip "xvfb-run is missing (install xvfb): the package's files and engine were checked, the window start was not"
 command -v xwininfo >/dev/null || skip "xwininfo is missing (install x11-utils): the package's files and engine were checked, the window start was not"
 mkdir -p "$work/home"
