@@ -142,6 +142,10 @@ ConfirmAnswer frmReport::ConfirmFile(const QString &path)
     raise();
     activateWindow();
     Clock->start();
+    // The answer may have changed the window (Stop and Pause shown after
+    // "Yes to all"): the next yield lets that through however quick the
+    // remaining files are.
+    sinceEvents_.invalidate();
     if (confirmStop_)
         return ConfirmAnswer::Stop;
     // Closed without one of its buttons: nothing was confirmed.
