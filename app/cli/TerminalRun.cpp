@@ -136,20 +136,24 @@ ExitStatus RunCommandLine(const CommandLine &line)
 
     // Without subfolders there must be a matching file, as in the window; a
     // folder that cannot be read still runs, and its report says why.
+    // Shown escaped, as the report shows names: a control character in a
+    // path must not act on the terminal.
+    const QString shownFolder = ShownText(request.strDirpath);
+    const QString shownFilespec = ShownText(request.strFilespec);
     QString countError;
     const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError);
     if (numFiles < 0)
-        host.Message(QStringLiteral("quillon: ") + request.strDirpath + QStringLiteral(": ") + countError);
+        host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
     if (numFiles == 0 && !request.blnSubdirectories) {
         host.Message(IsMultipleFiles(request.strFilespec)
-                         ? QStringLiteral("There are no files in ") + request.strDirpath + QStringLiteral(" matching ")
-                               + request.strFilespec + QLatin1Char('.')
-                         : QStringLiteral("File ") + request.strFilespec + QStringLiteral(" not found."));
+                         ? QStringLiteral("There are no files in ") + shownFolder + QStringLiteral(" matching ")
+                               + shownFilespec + QLatin1Char('.')
+                         : QStringLiteral("File ") + shownFilespec + QStringLiteral(" not found."));
         return ExitStatus::FilesLeft;
     }
 
     if (request.kind == RunKind::Purge && !line.blnYes) {
-        const QString question = ComposePurgeConfirmation(request.strDirpath, request.strFilespec,
+        const QString question = ComposePurgeConfirmation(shownFolder, shownFilespec,
                                                           request.blnSubdirectories,
                                                           IsMultipleFiles(request.strFilespec), numFiles);
         if (!settings.interactive) {
