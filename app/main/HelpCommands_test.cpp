@@ -39,21 +39,7 @@ private slots:
 
     void rightButtonOpensTheSection_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("section");
-        QTest::newRow("Single file") << "cmdSingleFile" << 2;
-        QTest::newRow("Specify folder") << "cmdSpecifyDirectory" << 3;
-        QTest::newRow("Specify files") << "cmdSpecifyFiles" << 3;
-        QTest::newRow("Subfolders?") << "cmdSubdirectories" << 4;
-        QTest::newRow("List files") << "cmdProcessFiles_2" << 5;
-        QTest::newRow("Confirm files?") << "cmdConfirmFiles" << 6;
-        QTest::newRow("Type of purge") << "cmdTypeOfPurge" << 7;
-        QTest::newRow("Purge files") << "cmdProcessFiles_1" << 8;
-        QTest::newRow("Fill disk") << "cmdFillDisk" << 10;
-        QTest::newRow("Report window") << "cmdReportScreen" << 9;
-        QTest::newRow("Setup") << "cmdSetup" << 13;
-        QTest::newRow("Help") << "cmdHelp" << 15;
-        QTest::newRow("Quit") << "cmdQuit" << 16;
+        AddCommandHelpSectionRows();
     }
     void rightButtonOpensTheSection()
     {

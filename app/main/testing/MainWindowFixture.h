@@ -34,3 +34,7 @@ QByteArray ReadBytes(const QString &path);
 // A folder (created) and, when wanted, one subfolder inside it; returns the
 // folder path ending with '/'.
 QString MakeFolder(const QString &parent, const QString &name, bool withSubfolder);
+
+// The data table of the commands' help sections: columns "command" (the
+// button's objectName) and "section", one row per command of the column.
+void AddCommandHelpSectionRows();
