@@ -10,15 +10,20 @@
 #include <chrono>
 #include <memory>
 
+EngineWorker::EngineWorker(int threads)
+    : maxThreads_(threads < 1 ? 1 : threads)
+{
+}
+
 EngineWorker::~EngineWorker()
 {
     {
         std::lock_guard guard(lock_);
         closing_ = true;
     }
-    ready_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
+    ready_.notify_all();
+    for (std::thread &thread : threads_)
+        thread.join();
 }
 
 void EngineWorker::Post(std::function<void()> job)
@@ -26,10 +31,11 @@ void EngineWorker::Post(std::function<void()> job)
     {
         std::lock_guard guard(lock_);
         jobs_.push_back(std::move(job));
-        // Made at the first file, not per file: a thread per file would cost
-        // more than the engine's work on a small file.
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { Work(); });
+        // Threads are made as files are handed over and then kept for the
+        // run: a thread per file would cost more than the engine's work on a
+        // small file.
+        if (qsizetype(jobs_.size()) > idle_ && int(threads_.size()) < maxThreads_)
+            threads_.emplace_back([this] { Work(); });
     }
     ready_.notify_one();
 }
@@ -40,7 +46,9 @@ void EngineWorker::Work()
         std::function<void()> job;
         {
             std::unique_lock guard(lock_);
+            ++idle_;
             ready_.wait(guard, [this] { return closing_ || !jobs_.empty(); });
+            --idle_;
             if (jobs_.empty())
                 return;
             job = std::move(jobs_.front());
@@ -50,10 +58,8 @@ void EngineWorker::Work()
     }
 }
 
-namespace {
-
 // Shared by the engine thread and the waiting thread.
-struct Job {
+struct BackgroundJob {
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     bool purged = false;
@@ -75,6 +81,8 @@ struct Job {
     }
 };
 
+namespace {
+
 // A small file is done within this time; waiting for it without an event
 // loop saves the loop's cost, and the window cannot notice the pause.
 constexpr auto kQuickFile = std::chrono::milliseconds(5);
@@ -82,20 +90,18 @@ constexpr auto kQuickFile = std::chrono::milliseconds(5);
 // The call the worker makes; it owns whatever the call needs.
 using PurgeCall = std::function<bool(const PurgeProgress &progress, int &code, PurgeFailure &failure)>;
 
-BackgroundPurgeResult RunInBackground(EngineWorker &worker, PurgeCall purge,
-                                      const std::function<void(qint64, qint64)> &onProgress)
+PurgeInFlight Start(EngineWorker &worker, PurgeCall purge)
 {
-    BackgroundPurgeResult result;
-
     // Bound here, on the calling thread, so the engine thread never needs
     // the application object.
     QString engineFailure;
     if (!BindEngine(&engineFailure)) {
+        BackgroundPurgeResult result;
         result.failure = {PurgeFailure::EngineMissing, engineFailure};
-        return result;
+        return PurgeInFlight(result);
     }
 
-    auto job = std::make_shared<Job>();
+    auto job = std::make_shared<BackgroundJob>();
     worker.Post([job, purge = std::move(purge)] {
         const PurgeProgress progress = [&job](qint64 done, qint64 total) {
             job->total.store(total, std::memory_order_relaxed);
@@ -112,6 +118,35 @@ BackgroundPurgeResult RunInBackground(EngineWorker &worker, PurgeCall purge,
         }
         job->Finish();
     });
+    return PurgeInFlight(std::move(job));
+}
+
+} // namespace
+
+PurgeInFlight::PurgeInFlight(BackgroundPurgeResult known)
+    : known_(std::move(known))
+{
+}
+
+PurgeInFlight::PurgeInFlight(std::shared_ptr<BackgroundJob> job)
+    : job_(std::move(job))
+{
+}
+
+bool PurgeInFlight::Finished() const
+{
+    if (!job_)
+        return true;
+    std::lock_guard guard(job_->lock);
+    return job_->finished;
+}
+
+BackgroundPurgeResult PurgeInFlight::Wait(const std::function<void(qint64, qint64)> &onProgress)
+{
+    if (!job_)
+        return known_;
+    const std::shared_ptr<BackgroundJob> job = std::move(job_);
+    BackgroundPurgeResult result;
 
     QEventLoop loop;
     bool finished;
@@ -166,37 +201,31 @@ BackgroundPurgeResult RunInBackground(EngineWorker &worker, PurgeCall purge,
     return result;
 }
 
-} // namespace
-
 BackgroundPurgeResult PurgeOneFileInBackground(
     EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
     bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
 {
-    return RunInBackground(
-        worker,
-        [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
-            return PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code, progress,
-                                &failure);
-        },
-        onProgress);
+    return Start(worker,
+                 [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
+                     return PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
+                                         progress, &failure);
+                 })
+        .Wait(onProgress);
 }
 
-BackgroundPurgeResult PurgeOneFileInBackground(
-    EngineWorker &worker, const HeldFolder &folder, const QByteArray &name, const FileIdentity &identity, int purgeType, int passes,
-    bool deleteFile, bool readOnlyAllowed, bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
+PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, const QByteArray &name,
+                                     const FileIdentity &identity, int purgeType, int passes, bool deleteFile,
+                                     bool readOnlyAllowed, bool purgeSlack)
 {
     auto hold = std::make_shared<HeldFolder>(folder.Duplicate());
     if (!hold->IsHeld()) {
         BackgroundPurgeResult result;
         result.failure.kind = PurgeFailure::Unreachable;
         result.failure.text = SystemErrorText(hold->Failure().error);
-        return result;
+        return PurgeInFlight(result);
     }
-    return RunInBackground(
-        worker,
-        [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
-            return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
-                                code, progress, &failure, &identity);
-        },
-        onProgress);
+    return Start(worker, [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
+        return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
+                            progress, &failure, &identity);
+    });
 }

@@ -1,14 +1,17 @@
-// Runs PurgeOneFile on a worker thread while the calling thread keeps
+// Runs PurgeOneFile on worker threads while the calling thread keeps
 // handling events, so that a window showing the run still paints and
-// answers during a purge of one large file. The engine's progress reaches
-// the calling thread through onProgress, at most every 100 ms, and once more
-// at the end for a file whose progress was shown (a file done within 100 ms
-// shows none). The caller decides between files whether to go on; nothing
-// here stops a file halfway.
+// answers during a purge of one large file. A file handed over
+// (StartPurgeInBackground) is purged at once on a thread of its own while
+// the caller goes on; Wait gives its outcome. While the caller waits, the
+// engine's progress reaches it through onProgress, at most every 100 ms, and
+// once more at the end for a file whose progress was shown (a file done
+// within 100 ms shows none). The caller decides between files whether to go
+// on; nothing here stops a file halfway.
 //
-// The worker thread belongs to an EngineWorker, which a run owns: it starts
-// at the run's first file and is joined when the run ends, so no engine call
-// outlives the run, and none outlives main.
+// The threads belong to an EngineWorker, which a run owns: they start as
+// the run hands over files, up to the number of files it keeps in flight,
+// and are joined when the run ends, so no engine call outlives the run, and
+// none outlives main.
 #pragma once
 
 #include "run/PurgeOneFile.h"
@@ -17,12 +20,16 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <thread>
+#include <vector>
 
 class EngineWorker {
 public:
-    EngineWorker() = default;
-    // Waits for the job in hand (there is none between files) and joins.
+    // threads: how many jobs may run at once (at least 1).
+    explicit EngineWorker(int threads = 1);
+    // Waits for the jobs in hand (a run has none left when it ends) and
+    // joins.
     ~EngineWorker();
     EngineWorker(const EngineWorker &) = delete;
     EngineWorker &operator=(const EngineWorker &) = delete;
@@ -32,11 +39,13 @@ public:
 private:
     void Work();
 
+    const int maxThreads_;
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;   // guarded by lock_
     bool closing_ = false;                     // guarded by lock_
-    std::thread thread_;
+    int idle_ = 0;                             // threads waiting for a job; guarded by lock_
+    std::vector<std::thread> threads_;         // made and joined by the owner's thread only
 };
 
 struct BackgroundPurgeResult {
@@ -48,16 +57,38 @@ struct BackgroundPurgeResult {
     bool quitting = false;
 };
 
+struct BackgroundJob;
+
+// One file handed to the worker threads. Moved, never copied; the caller
+// must Wait for it before the worker it was handed to ends.
+class PurgeInFlight {
+public:
+    PurgeInFlight() = default;
+    // A file that never reached the engine: its outcome is known already.
+    explicit PurgeInFlight(BackgroundPurgeResult known);
+    explicit PurgeInFlight(std::shared_ptr<BackgroundJob> job);
+
+    // True once the outcome is known, without waiting.
+    bool Finished() const;
+    // Waits for the outcome, letting events through (see above) unless the
+    // file is finished already. Once only.
+    BackgroundPurgeResult Wait(const std::function<void(qint64 done, qint64 total)> &onProgress = {});
+
+private:
+    std::shared_ptr<BackgroundJob> job_;
+    BackgroundPurgeResult known_;
+};
+
+// Hands the file name of the held folder, which must still be the file the
+// walk found (identity), to a worker thread and returns at once. The worker
+// reaches it through a hold of its own on the folder, so the path it hands
+// the engine stays valid, and leads to that folder, for as long as the
+// engine works, also when the walk has ended because the program is
+// quitting.
+PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, const QByteArray &name,
+                                     const FileIdentity &identity, int purgeType, int passes, bool deleteFile,
+                                     bool readOnlyAllowed, bool purgeSlack);
+
 BackgroundPurgeResult PurgeOneFileInBackground(
     EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
     bool purgeSlack, const std::function<void(qint64 done, qint64 total)> &onProgress = {});
-
-// The file name of the held folder, which must still be the file the walk
-// found (identity). The worker reaches it through a hold of its own on the
-// folder, so the path it hands the engine stays valid, and leads to that
-// folder, for as long as the engine works, also when the walk has ended
-// because the program is quitting.
-BackgroundPurgeResult PurgeOneFileInBackground(
-    EngineWorker &worker, const HeldFolder &folder, const QByteArray &name, const FileIdentity &identity, int purgeType, int passes,
-    bool deleteFile, bool readOnlyAllowed, bool purgeSlack,
-    const std::function<void(qint64 done, qint64 total)> &onProgress = {});

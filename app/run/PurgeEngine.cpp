@@ -14,9 +14,10 @@ namespace {
 std::mutex bindLock;
 EnginePurgeFunction boundEngine = nullptr;
 EnginePurgeFunction testEngine = nullptr;
+bool testEngineMayOverlap = false;
 QString loadedFrom;
 
-// Held for the whole of every engine call.
+// Held for the whole of every call to a stand-in that may not overlap.
 std::mutex callLock;
 
 } // namespace
@@ -77,19 +78,30 @@ int32_t CallEngine(const QByteArray &path, int32_t purgeType, int32_t repetition
                    qn_progress_fn progress, void *context)
 {
     EnginePurgeFunction engine;
+    bool oneAtATime;
     {
         std::lock_guard lock(bindLock);
         engine = testEngine ? testEngine : boundEngine;
+        oneAtATime = testEngine && !testEngineMayOverlap;
     }
     if (!engine)
         return -1;
-    std::lock_guard call(callLock);
+    std::unique_lock call(callLock, std::defer_lock);
+    if (oneAtATime)
+        call.lock();
     return engine(path.constData(), purgeType, repetitions, deleteAfter, purgeSlack, clusterSize,
                   progress, context);
 }
 
-EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function)
+bool EngineCallsMayOverlap()
 {
     std::lock_guard lock(bindLock);
+    return !testEngine || testEngineMayOverlap;
+}
+
+EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function, EngineOverlap overlap)
+{
+    std::lock_guard lock(bindLock);
+    testEngineMayOverlap = function && overlap == EngineOverlap::Allowed;
     return std::exchange(testEngine, function);
 }

@@ -3,9 +3,9 @@
 // installed program, from its private library folder beside that (never
 // through the library search path, so nothing in the environment can put
 // another library in its place), and its progress-reporting purge is bound by
-// its exported name. The engine keeps its buffers in static storage, so calls
-// are serialised here: at most one engine call runs at any moment, whichever
-// thread makes it.
+// its exported name. The engine is reentrant: calls on different files may
+// run at the same time on different threads. A stand-in that a test puts in
+// its place is called one at a time unless the test says it may overlap.
 #pragma once
 
 #include "purgelib.h"
@@ -25,12 +25,19 @@ QString LoadedEngineLibraryPath();
 // and gives the loader's description of the failure.
 bool BindEngine(QString *failure);
 
-// One engine call, waiting first for any call still running. The engine must
-// have been bound (BindEngine true).
+// One engine call. The engine must have been bound (BindEngine true). With a
+// stand-in that may not overlap, waits first for any call still running.
 int32_t CallEngine(const QByteArray &path, int32_t purgeType, int32_t repetitions,
                    int32_t deleteAfter, int32_t purgeSlack, int32_t clusterSize,
                    qn_progress_fn progress, void *context);
 
+// Whether calls on different files may run at the same time: always with
+// the real engine; with a stand-in, as its test said.
+bool EngineCallsMayOverlap();
+
+enum class EngineOverlap { OneAtATime, Allowed };
+
 // Lets a test stand in for the engine (to see the arguments it receives);
 // nullptr brings back the real one. Returns the function it replaced.
-EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function);
+EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function,
+                                        EngineOverlap overlap = EngineOverlap::OneAtATime);

@@ -1,9 +1,11 @@
 // The purge walk: the listing's order (a folder's files first, then each
 // subfolder finished before the next), and for every matching file the
 // safety checks, the per-file confirmation, the engine call and the outcome
-// on the file's report line. The engine works on a worker thread; the walk
-// waits for it in an event loop, so a window host paints, shows the file's
-// progress and answers its buttons, which still act only between files.
+// on the file's report line. The engine works on worker threads, several
+// files at once (see Run.h); whenever the walk waits for a file it does so
+// in an event loop, so a window host paints, shows the progress of the
+// oldest file in flight and answers its buttons, which still act only
+// between files.
 // After each subfolder the walk removes it when the purge has emptied it and
 // the option asks for that, so emptied folders go from the deepest up.
 //
@@ -92,13 +94,17 @@ void Run::PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QS
             PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);
         }
         LetEventsThrough();
+        // A folder the walk could not enter has had its line already.
+        const bool removeIfEmptied = options_->blnDeleteEmptyFolders && entered;
+        // Its files may still be in flight.
+        if (removeIfEmptied && !blnStop)
+            SettleFilesInFlight();
         if (blnStop) {
             AppendReport(kCrLf, false);
             ++intLineCount;
             return;
         }
-        // A folder the walk could not enter has had its line already.
-        if (options_->blnDeleteEmptyFolders && entered)
+        if (removeIfEmptied)
             RemoveIfEmptied(held, subfolder, subfolderPath);
     }
 }
@@ -137,6 +143,8 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
     if (safety == SafetyDecision::SensitiveRefused) {
         safety = SafetyDecision::SensitiveNotAsked;
     } else if (safety == SafetyDecision::SensitiveNotAsked) {
+        if (!SettledForQuestion())
+            return EndRunAtFile();
         const PurgeQueryAnswer answer = host_.AskSensitiveExtension(path, SensitiveExtensionQuestion(extension));
         if (answer == PurgeQueryAnswer::Cancel)
             return EndRunAtFile();
@@ -152,9 +160,6 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
         }
     }
 
-    bool purged = false;
-    qint64 bytes = 0;
-    int code = 0;
     if (safety == SafetyDecision::NoObjection) {
         const FileSize size = SizeOfFile(held, name);
         if (size.outcome != FileSize::Ok) {
@@ -164,53 +169,46 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
             // outside the target.
             outcome = HardLinkText(size.links - 1, QStringLiteral("not purged"));
         } else {
-            bytes = size.bytes;
-            const AntiVirusAnswer advice =
-                AntiVirusWatchedFile(nameText) ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
+            const qint64 bytes = size.bytes;
+            const bool watched = AntiVirusWatchedFile(nameText);
+            if (watched && !SettledForQuestion())
+                return EndRunAtFile();
+            const AntiVirusAnswer advice = watched ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
             if (advice == AntiVirusAnswer::StopRun)
                 return EndRunAtFile();
             if (advice == AntiVirusAnswer::NotAsked) {
                 outcome = QStringLiteral(": watched by anti-virus software, not purged (question not asked).");
-            } else if (ConfirmPurgeOf(path)) {
-                const ReadOnlyAnswer readOnly = ReadOnlyPermission(reachablePath, path);
-                bool wordShown = false;
-                if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
-                    if (AppendReport(QStringLiteral(" (") + locale_.toString(bytes) + QStringLiteral(" bytes) ")
-                                         + ProgressWord(),
-                                     true))
-                        wordShown = true;
-                    else if (PurgeReportFull())
+            } else {
+                const Confirmation confirmation = ConfirmPurgeOf(path);
+                if (confirmation == Confirmation::RunEnded)
+                    return EndRunAtFile();
+                if (confirmation == Confirmation::Purge) {
+                    const ReadOnlyAnswer readOnly = ReadOnlyPermission(reachablePath, path);
+                    if (blnStop)
+                        return EndRunAtFile();
+                    if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
+                        if (!AppendReport(QStringLiteral(" (") + locale_.toString(bytes) + QStringLiteral(" bytes)"),
+                                          true)
+                            && PurgeReportFull())
+                            return WalkGoesOn::No;
+                    }
+                    if (HandOver(held, name, size.identity, path, bytes, purgeSlack, readOnly) == WalkGoesOn::No)
+                        return EndRunAtFile();
+                    // Its line is written once it is done.
+                    if (checkPauseStop() == WalkGoesOn::No)
                         return WalkGoesOn::No;
-                }
-                const BackgroundPurgeResult result =
-                    PurgeWithProgress(held, name, size.identity, path, purgeSlack, wordShown,
-                                      readOnly == ReadOnlyAnswer::Yes);
-                if (result.quitting)   // the program is quitting: nothing more is purged
-                    StopByUser();
-                purged = result.purged;
-                code = result.code;
-                if (result.failure.kind == PurgeFailure::EngineMissing) {
-                    host_.TellFailure(result.failure.text);
-                    blnStop = true;
-                } else if (result.failure.kind != PurgeFailure::None) {
-                    outcome = PurgeFailureText(result.failure);
-                } else if (code == ReadOnlyRefused && readOnly == ReadOnlyAnswer::NotAsked) {
-                    outcome = QStringLiteral(": file is read-only, not purged (question not asked).");
+                    return checkPauseStop();
                 }
             }
         }
     }
 
     if (outcome.isEmpty()) {
-        outcome = safety == SafetyDecision::NoObjection ? PurgeOutcomeText(purged, code)
+        outcome = safety == SafetyDecision::NoObjection ? PurgeOutcomeText(false, 0)
                                                         : SafetyOutcomeText(safety, extension);
     }
     if (!append(outcome, true))
         return WalkGoesOn::No;
-    if (purged) {
-        ++intNumFilesPurged;
-        lngTotalBytes += bytes;
-    }
     if (!append(kCrLf, true))
         return WalkGoesOn::No;
     ++intLineCount;
@@ -231,40 +229,115 @@ Run::WalkGoesOn Run::EndRunAtFile()
     return WalkGoesOn::No;
 }
 
-bool Run::ConfirmPurgeOf(const QString &path)
+Run::Confirmation Run::ConfirmPurgeOf(const QString &path)
 {
     if (!request_.blnConfirmFiles || blnPurgeRemainingFiles)
-        return true;
+        return Confirmation::Purge;
+    if (!SettledForQuestion())
+        return Confirmation::RunEnded;
 
     switch (host_.ConfirmFile(path)) {
     case ConfirmAnswer::Yes:
-        return true;
+        return Confirmation::Purge;
     case ConfirmAnswer::YesToAll:
         blnPurgeRemainingFiles = true;
-        return true;
+        return Confirmation::Purge;
     case ConfirmAnswer::Stop:
         StopByUser();
-        return false;
+        return Confirmation::Leave;
     default:
-        return false;
+        return Confirmation::Leave;
     }
 }
 
-BackgroundPurgeResult Run::PurgeWithProgress(const HeldFolder &held, const QByteArray &name,
-                                             const FileIdentity &identity, const QString &path, bool purgeSlack,
-                                             bool wordShown, bool readOnlyAllowed)
+Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
+                              const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly)
 {
-    const BackgroundPurgeResult result = PurgeOneFileInBackground(
-        worker_, held, name, identity, request_.intPurgeType, request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
-        readOnlyAllowed, purgeSlack,
-        [this, &path](qint64 done, qint64 total) { host_.ShowFileProgress(path, done, total); });
-
-    if (wordShown) {
-        // The progress word and the blank before it.
-        host_.CutReport(ProgressWord().size() + 1);
+    const bool alone = PurgedAlone(bytes, request_.intNumOverwrites);
+    if (alone) {
+        SettleFilesInFlight();
+        if (blnStop)
+            return WalkGoesOn::No;
     }
-    host_.EndFileProgress();
-    return result;
+    FileInFlight file;
+    file.purge = StartPurgeInBackground(worker_, held, name, identity, request_.intPurgeType,
+                                        request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
+                                        readOnly == ReadOnlyAnswer::Yes, purgeSlack);
+    file.shownPath = shownPath;
+    file.bytes = bytes;
+    file.readOnly = readOnly;
+    inFlight_.push_back(std::move(file));
+
+    // Lines of files already done appear without waiting.
+    while (!inFlight_.empty() && inFlight_.front().purge.Finished())
+        RetireOldestFile();
+    const qsizetype limit = alone ? 1 : filesInFlight_;
+    while (qsizetype(inFlight_.size()) >= limit)
+        RetireOldestFile();
+    return WalkGoesOn::Yes;
+}
+
+void Run::RetireOldestFile()
+{
+    FileInFlight file = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    // Whatever is written from here on follows every file before this one.
+    const auto write = [this](const QString &text) {
+        if (!blnReportSuppressed && !text.isEmpty() && !host_.AppendReport(text))
+            PurgeReportFull();
+    };
+
+    BackgroundPurgeResult result;
+    if (file.purge.Finished()) {
+        result = file.purge.Wait();
+    } else {
+        const bool wordShown = !options_->blnFolderNamesOnly && !blnReportSuppressed
+            && host_.AppendReport(QLatin1Char(' ') + ProgressWord());
+        if (!wordShown && !options_->blnFolderNamesOnly && !blnReportSuppressed)
+            PurgeReportFull();   // the file is in flight: it is finished all the same
+        result = file.purge.Wait([this, &file](qint64 done, qint64 total) {
+            host_.ShowFileProgress(file.shownPath, done, total);
+        });
+        if (wordShown) {
+            // The progress word and the blank before it.
+            host_.CutReport(ProgressWord().size() + 1);
+        }
+        host_.EndFileProgress();
+    }
+
+    if (result.quitting)   // the program is quitting: nothing more is purged
+        StopByUser();
+    QString outcome;
+    if (result.failure.kind == PurgeFailure::EngineMissing) {
+        host_.TellFailure(result.failure.text);
+        blnStop = true;
+    } else if (result.failure.kind != PurgeFailure::None) {
+        outcome = PurgeFailureText(result.failure);
+    } else if (result.code == ReadOnlyRefused && file.readOnly == ReadOnlyAnswer::NotAsked) {
+        outcome = QStringLiteral(": file is read-only, not purged (question not asked).");
+    }
+    if (outcome.isEmpty())
+        outcome = PurgeOutcomeText(result.purged, result.code);
+    if (result.purged) {
+        ++intNumFilesPurged;
+        lngTotalBytes += file.bytes;
+    }
+    if (!options_->blnFolderNamesOnly)
+        write(outcome + kCrLf);
+    ++intLineCount;
+    write(file.textAfter);
+}
+
+void Run::SettleFilesInFlight()
+{
+    while (!inFlight_.empty())
+        RetireOldestFile();
+}
+
+bool Run::SettledForQuestion()
+{
+    SettleFilesInFlight();
+    return !blnStop;
 }
 
 void Run::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder,

@@ -98,6 +98,25 @@ QString WithoutClosingLine(const QString &report)
 // A stand-in engine for the long file: it works slowly, reports progress,
 // and lets the test look at the window while it works.
 std::atomic<int> slowEngineCalls{0};
+// Calls onPaint whenever the widget is painted.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *widget, std::function<void()> onPaint)
+        : onPaint_(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            onPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint_;
+};
+
 int32_t SlowEngine(const char *path, int32_t, int32_t, int32_t del, int32_t, int32_t, qn_progress_fn progress,
                    void *context)
 {
@@ -250,13 +269,13 @@ private slots:
             QVERIFY(!mainWindow->isVisible());   // out of the way while asking
             ScriptedUser::click(d, answers[shownPaths.size() - 1]);
         });
+        // Painted, so the user sees it, while the remaining files are purged
+        // (however quickly that goes).
         bool stopShownAfterAll = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
+        PaintWatch watch(button("cmdStop"), [&] {
             if (user.modalCount("frmConfirmFiles") == 3)
-                stopShownAfterAll = button("cmdStop")->isVisible();
+                stopShownAfterAll = true;
         });
-        watch.start(1);
         mainWindow->show();
         const QString text = purge(tree.root(), "*.txt");
         QCOMPARE(shownPaths, QStringList({tree.path("a.txt"), tree.path("b.txt"), tree.path("c.txt")}));

@@ -1,12 +1,15 @@
 #include "run/Run.h"
 
 #include "platform/NameBytes.h"
+#include "run/PurgeEngine.h"
 #include "run/RunSummary.h"
 #include "util/StrProc.h"
 
 #include <QDate>
 #include <QFile>
 #include <QTime>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -27,7 +30,11 @@ bool IsReadOnlyFile(const QByteArray &path)
 } // namespace
 
 Run::Run(RunRequest request, RunHost &host)
-    : request_(std::move(request)), host_(host), options_(&request_.options)
+    : request_(std::move(request)),
+      host_(host),
+      options_(&request_.options),
+      filesInFlight_(std::clamp(request_.intFilesInFlight, 1, kMostFilesInFlight)),
+      worker_(filesInFlight_)
 {
 }
 
@@ -56,7 +63,10 @@ void Run::ProcessFiles()
         if (request_.kind == RunKind::Purge) {
             fileOps_.SetSensitiveFileExtensions();
             storageNotes_ = StorageNotes(request_.storageFacts);
+            if (!EngineCallsMayOverlap())
+                filesInFlight_ = 1;
             PurgeFolder(held, startPath, request_.strFilespec, options_->blnPurgeSlack);
+            SettleFilesInFlight();
         } else {
             ListFolder(held, startPath, request_.strFilespec);
         }
@@ -120,6 +130,10 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
 
 bool Run::WriteReport(const QString &text)
 {
+    if (!inFlight_.empty()) {
+        inFlight_.back().textAfter += text;
+        return true;
+    }
     return host_.AppendReport(text);
 }
 
@@ -135,7 +149,7 @@ bool Run::AppendReport(const QString &text, bool scroll)
     // The host brings the end into view as it sees fit; moving it once per
     // file would lay out and repaint a window once per file.
     Q_UNUSED(scroll);
-    return host_.AppendReport(text);
+    return WriteReport(text);
 }
 
 void Run::StopByUser()
@@ -153,11 +167,17 @@ void Run::LetEventsThrough()
 void Run::CheckPauseStop()
 {
     YieldAnswer answer = host_.Yield();
-    if (answer == YieldAnswer::Pause && !blnStop)
-        answer = host_.WaitOutPause();
+    if (answer == YieldAnswer::Pause && !blnStop) {
+        // A paused report shows every file handed over so far.
+        SettleFilesInFlight();
+        if (!blnStop)
+            answer = host_.WaitOutPause();
+    }
     if (answer == YieldAnswer::Stop)
         StopByUser();
     if (blnStop) {
+        // Nothing new is begun; the files in flight are finished and told.
+        SettleFilesInFlight();
         WriteClosing(kCrLf);
         ++intLineCount;
     }
@@ -177,6 +197,8 @@ void Run::ReportBufferFull()
         } else {
             WriteClosing(QStringLiteral("This purge operation was terminated at the user's request.") + kCrLf
                          + QStringLiteral("Note: Some files were not purged.") + kCrLf);
+            // Files still in flight are finished, but the report is closed.
+            blnReportSuppressed = true;
             StopByUser();
         }
     } else {
@@ -200,6 +222,8 @@ ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QS
     // should it turn read-only before the engine comes to it, it stays.
     if (!IsReadOnlyFile(reachablePath))
         return ReadOnlyAnswer::No;
+    if (!SettledForQuestion())
+        return ReadOnlyAnswer::NotAsked;
     return host_.AllowReadOnly(path);
 }
 

@@ -7,8 +7,18 @@
 // Data flow: the host hands over one RunRequest by value and gets the report
 // text, the questions of a purge and the progress of each file through its
 // RunHost; the counters and the answers given for each sensitive extension
-// belong to this run alone and end with it. The engine works on a thread of
+// belong to this run alone and end with it. The engine works on threads of
 // the run's own, joined before the run is over.
+//
+// A purge keeps several files in flight: a file that has passed every
+// question is handed to the engine's threads and the walk goes on to the
+// next, so that the flushes of different files overlap. What the user sees
+// stays in walk order: whatever the walk writes after a file still in
+// flight waits with that file, and a file's line is written once it and
+// every file before it are done; before any question, before a pause, a
+// stop, a folder's removal and the summary, the files in flight are waited
+// for, so the report reads exactly as if the files had been purged one
+// after another.
 #pragma once
 
 #include "run/BackgroundPurge.h"
@@ -22,6 +32,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+
+#include <deque>
 
 // What a finished run leaves: its counters and how it ended.
 struct RunResult {
@@ -59,12 +71,22 @@ private:
                                  const QString &filespec, bool purgeSlack);
     WalkGoesOn EndRunAtFile();
     WalkGoesOn WriteStorageNotes(const QString &folder, const QString &name);
-    bool ConfirmPurgeOf(const QString &path);
+    enum class Confirmation { Purge, Leave, RunEnded };
+    Confirmation ConfirmPurgeOf(const QString &path);
     // reachablePath leads to the file through its held folder; path is shown.
     ReadOnlyAnswer ReadOnlyPermission(const QByteArray &reachablePath, const QString &path);
-    BackgroundPurgeResult PurgeWithProgress(const HeldFolder &held, const QByteArray &name,
-                                            const FileIdentity &identity, const QString &shownPath,
-                                            bool purgeSlack, bool wordShown, bool readOnlyAllowed);
+    // Hands the file over and waits for the oldest files while too many are
+    // in flight. No when the run ended before the file could be handed over.
+    WalkGoesOn HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
+                        const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly);
+    // Writes the oldest file's line (waiting for it, with its progress, when
+    // it is not done) and what the walk wrote after it.
+    void RetireOldestFile();
+    // Retires every file in flight.
+    void SettleFilesInFlight();
+    // Before a question: the report shows every file up to the one asked
+    // about. False when the run ended meanwhile.
+    bool SettledForQuestion();
     void RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder, const QByteArray &subfolderPath);
     bool PurgeReportFull();
 
@@ -82,7 +104,8 @@ private:
     // the report is suppressed. False when the report is full.
     bool AppendReport(const QString &text, bool scroll);
     // Writes a line the walk writes directly (not through AppendReport).
-    // False when the report is full.
+    // False when the report is full. While a file is in flight, the text
+    // waits with it (and true is returned).
     bool WriteReport(const QString &text);
     void WriteClosing(const QString &text);
 
@@ -104,6 +127,16 @@ private:
     const PurgeOptions *options_;     // the request's
     frmFileOps fileOps_;              // this run's decisions per sensitive extension
     StorageNotes storageNotes_{StorageFacts::None()};   // a purge's, made when it starts
+    // A file handed over, and the report text the walk wrote after it.
+    struct FileInFlight {
+        PurgeInFlight purge;
+        QString shownPath;
+        qint64 bytes = 0;
+        ReadOnlyAnswer readOnly = ReadOnlyAnswer::No;
+        QString textAfter;
+    };
+    std::deque<FileInFlight> inFlight_;   // oldest first
+    int filesInFlight_ = 1;               // at most this many at once
     EngineWorker worker_;
     QLocale locale_;
     QString strStartDirPath_;

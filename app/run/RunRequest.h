@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/StorageAssessment.h"
+#include "run/FilesInFlight.h"
 #include "run/PurgeOptions.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 class RunSetup;
 
 enum class RunKind { List, Purge };
+
 
 struct RunRequest {
     RunKind kind = RunKind::List;
@@ -23,6 +25,7 @@ struct RunRequest {
     int intNumOverwrites = 1;        // passes x 1, 4 or 6: the listing's estimate
     QString strPurgeTypeCaption;     // the listing's "Purge type: " line
     PurgeOptions options;            // read by a purge only
+    int intFilesInFlight = kFilesInFlight;   // 1: one file after another
     // Where a purge reads what it tells of the storage under its files: the
     // running system's facts, or none (tests whose reports must read the
     // same on every machine).
