@@ -34,24 +34,28 @@ YieldAnswer ScriptedRunHost::WaitOutPause()
 PurgeQueryAnswer ScriptedRunHost::AskSensitiveExtension(const QString &path, const QString &)
 {
     events.append(QStringLiteral("purge query ") + path);
+    reportAtQuestion.append(report);
     return sensitiveAnswer;
 }
 
 AntiVirusAnswer ScriptedRunHost::AdviseAntiVirus(const QString &path)
 {
     events.append(QStringLiteral("anti-virus ") + path);
+    reportAtQuestion.append(report);
     return antiVirusAnswer;
 }
 
 ConfirmAnswer ScriptedRunHost::ConfirmFile(const QString &path)
 {
     events.append(QStringLiteral("confirm ") + path);
+    reportAtQuestion.append(report);
     return confirmAnswers.isEmpty() ? ConfirmAnswer::No : confirmAnswers.takeFirst();
 }
 
 ReadOnlyAnswer ScriptedRunHost::AllowReadOnly(const QString &path)
 {
     events.append(QStringLiteral("read-only ") + path);
+    reportAtQuestion.append(report);
     return readOnlyAnswer;
 }
 

@@ -34,6 +34,8 @@ public:
     QList<qint64> folderCounts;
     int yields = 0;
     QString reportAtPause;
+    // The report as it stood when each question was asked, in order.
+    QStringList reportAtQuestion;
     int progressShown = 0;
 
     bool AppendReport(QStringView text) override;
