@@ -19,7 +19,7 @@ std::atomic<bool> stopSignalled{false};
 void OnStopSignal(int)
 {
     stopSignalled.store(true);
-    static const char note[] = "\nStopping after the current file; once more ends the program at once.\n";
+    static const char note[] = "\nStopping after the current files; once more ends the program at once.\n";
     const ssize_t written = ::write(2, note, sizeof note - 1);
     (void)written;
 }

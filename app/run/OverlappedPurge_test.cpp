@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -277,6 +278,42 @@ private slots:
                      "Total KB purged: 0.17\r\nPurge operation was stopped.\r\n\r\n");
         QCOMPARE(calls.load(), 3);
         QCOMPARE(tree.gone(), QStringList({"f00.txt", "f01.txt", "f02.txt"}));
+    }
+
+    // In the report window: Pause clicked, then Continue clicked while the
+    // run still finishes the files it had in flight. The run goes on at
+    // once; it must not wait for a second Continue.
+    void continueClickedWhileFilesInFlightFinish()
+    {
+        Tree tree;
+        for (int i = 0; i < 8; ++i)
+            tree.file(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        FakeRunSetup setup;
+        setup.storageFacts = StorageFacts::None();
+        frmReport report(setup);
+        report.show();
+        auto *pause = report.findChild<QPushButton *>("cmdPauseContinue");
+        bool clicked = false;
+        bool hung = false;
+        QTimer::singleShot(0, &report, [&] {
+            QTest::mouseClick(pause, Qt::LeftButton);
+            // f00 is still in flight (26 ms): this comes while it finishes.
+            QTimer::singleShot(5, &report, [&] {
+                clicked = pause->text() == QLatin1String("Continue");
+                QTest::mouseClick(pause, Qt::LeftButton);
+            });
+        });
+        QTimer::singleShot(5000, &report, [&] {
+            hung = true;
+            QTest::mouseClick(report.findChild<QPushButton *>("cmdStop"), Qt::LeftButton);
+        });
+        RunRequest request = Request(tree.root(), kFilesInFlight);
+        request.blnSubdirectories = false;
+        report.ProcessFiles(request);
+        QVERIFY(clicked);
+        QVERIFY(!hung);
+        QCOMPARE(tree.gone().size(), 8);
+        QVERIFY(report.ReportText().contains("f07.txt" + kLine));
     }
 
     // With the real engine, as the program runs it: a tree of many small

@@ -69,6 +69,10 @@ YieldAnswer frmReport::Yield()
 
 YieldAnswer frmReport::WaitOutPause()
 {
+    // Continue or Stop may have been clicked already, while the run finished
+    // the files it had in flight before pausing.
+    if (!blnPaused || blnStop)
+        return blnStop ? YieldAnswer::Stop : YieldAnswer::GoOn;
     MoveCaretToEnd();
     Clock->stop();
     QEventLoop loop;
