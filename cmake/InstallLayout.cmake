@@ -23,3 +23,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
+
+# AppStream component id and the desktop entry's file name (rDNS of the home
+# page). The program tells it to the window system too, which on Wayland
+# finds the entry's icon and name by it.
+set(QUILLON_APP_ID "org.example.quillon" CACHE STRING
+  "AppStream component id, also the desktop entry's file name; rDNS of the home page")
+

@@ -54,6 +54,9 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
+    // The installed desktop entry's name: a Wayland compositor shows the
+    // window with that entry's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     // What is left once the window system has taken its own options.
     const CommandLine line = ParseCommandLine(QCoreApplication::arguments());
     if (line.mode != CommandLine::Window)
