@@ -291,10 +291,12 @@ void Run::RetireOldestFile()
     if (file.purge.Finished()) {
         result = file.purge.Wait();
     } else {
-        const bool wordShown = !options_->blnFolderNamesOnly && !blnReportSuppressed
-            && host_.AppendReport(QLatin1Char(' ') + ProgressWord());
-        if (!wordShown && !options_->blnFolderNamesOnly && !blnReportSuppressed)
-            PurgeReportFull();   // the file is in flight: it is finished all the same
+        bool wordShown = false;
+        if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
+            wordShown = host_.AppendReport(QLatin1Char(' ') + ProgressWord());
+            if (!wordShown)
+                PurgeReportFull();   // the file is in flight: it is finished all the same
+        }
         result = file.purge.Wait([this, &file](qint64 done, qint64 total) {
             host_.ShowFileProgress(file.shownPath, done, total);
         });
