@@ -36,6 +36,13 @@ struct Options {
     QCommandLineOption yes{QStringLiteral("yes"),
                            QStringLiteral("Purge without asking for \"yes\" first. Questions that have no safe "
                                           "answer are not asked: their files are left alone.")};
+    QCommandLineOption crossMounts{QStringLiteral("cross-mounts"),
+                                   QStringLiteral("Also enter subfolders that are other mounts (another volume, "
+                                                  "or a folder bound from elsewhere). Without it they are left "
+                                                  "out, each with a report line. System file systems such as "
+                                                  "/proc and /sys are never entered.")};
+    QCommandLineOption noPreserveRoot{QStringLiteral("no-preserve-root"),
+                                      QStringLiteral("Allow a purge that starts at the root folder /.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -43,7 +50,7 @@ struct Options {
     QList<QCommandLineOption> All() const
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
-                deleteEmpty, namesOnly, confirm, yes, help, version};
+                deleteEmpty, namesOnly, confirm, yes, crossMounts, noPreserveRoot, help, version};
     }
 };
 
@@ -160,6 +167,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.kind = purge ? RunKind::Purge : RunKind::List;
     line.path = positional.first();
     line.blnSubdirectories = parser.isSet(options.subfolders);
+    line.blnCrossMounts = parser.isSet(options.crossMounts);
 
     if (parser.isSet(options.spec)) {
         line.strFilespec = parser.value(options.spec);
@@ -176,7 +184,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 
     const QList<QCommandLineOption> purgeOnly = {options.slack,    options.keep,    options.readOnly,
                                                  options.deleteEmpty, options.namesOnly, options.confirm,
-                                                 options.yes};
+                                                 options.yes, options.noPreserveRoot};
     if (list) {
         for (const QCommandLineOption &option : purgeOnly) {
             if (parser.isSet(option))
@@ -192,6 +200,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.options.blnFolderNamesOnly = parser.isSet(options.namesOnly);
     line.blnConfirmFiles = parser.isSet(options.confirm);
     line.blnYes = parser.isSet(options.yes);
+    line.blnNoPreserveRoot = parser.isSet(options.noPreserveRoot);
     // As in the confirmation window, where these two are greyed without subfolders.
     if (!line.blnSubdirectories && (line.options.blnDeleteEmptyFolders || line.options.blnFolderNamesOnly))
         return Usage(QStringLiteral("--%1 goes with --subfolders.")

@@ -30,6 +30,8 @@ struct CommandLine {
     int intNumberOfPasses = 1;
     PurgeOptions options;
     bool blnYes = false;
+    bool blnCrossMounts = false;     // enter subfolders on other mounts
+    bool blnNoPreserveRoot = false;  // a purge may start at "/"
     QString error;            // UsageError: what is wrong
     QString helpText;         // Help
 };

@@ -79,7 +79,8 @@ ExitStatus StatusOf(const RunRequest &request, const RunResult &result, bool out
         return ExitStatus::FilesLeft;
     if (result.blnStoppedByUser)
         return ExitStatus::Cancelled;
-    if (result.blnStopped || result.intFoldersNotRead > 0)
+    // As "rm --one-file-system" does, a folder left out is a file not handled.
+    if (result.blnStopped || result.intFoldersNotRead > 0 || result.intFoldersLeftOut > 0)
         return ExitStatus::FilesLeft;
     const qint64 handled = request.kind == RunKind::List ? result.intFileCount : result.intNumFilesPurged;
     return handled < result.intFilesMatched ? ExitStatus::FilesLeft : ExitStatus::Done;
@@ -107,6 +108,8 @@ ExitStatus RunCommandLine(const CommandLine &line)
     const PathTarget target = TargetOfPath(line.path);
     if (!target.ok)
         return UsageError(target.error);
+    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
+        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
     if (target.singleFile && !line.strFilespec.isEmpty())
         return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(line.path));
 
@@ -130,6 +133,7 @@ ExitStatus RunCommandLine(const CommandLine &line)
                                                      request.intNumOverwrites,
                                                      Unscramble(strScrambledOverwriteNoun));
     request.options = line.options;
+    request.blnCrossMounts = line.blnCrossMounts;
 
     CatchStopSignals();
     TerminalHost host(settings);

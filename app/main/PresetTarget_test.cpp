@@ -27,6 +27,9 @@ private slots:
                                                    << "(The folder has no subfolders.)";
         QTest::newRow("relative parts") << "top/inner/../letter.txt" << "top/" << "letter.txt"
                                         << "(Do not operate on files in lower subfolders.)";
+        // As the kernel reads it: up from where the link led, not from lx.
+        QTest::newRow("dot-dot after a link") << "lx/up/../letter.txt" << "top/" << "letter.txt"
+                                              << "(Do not operate on files in lower subfolders.)";
     }
     void fileOrFolderBecomesTheTarget()
     {
@@ -38,6 +41,9 @@ private slots:
         const QString root = dir.path() + '/';
         QDir().mkpath(root + "top/inner");
         WriteBytes(root + "top/letter.txt", "x");
+        QDir().mkpath(root + "lx");
+        WriteBytes(root + "lx/letter.txt", "x");
+        QVERIFY(QFile::link("../top/inner", root + "lx/up"));
         ConfigHome config;
         ScriptedUser user;
         auto w = StartMainWindow();

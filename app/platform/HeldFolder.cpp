@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -24,6 +25,31 @@ EntryKind KindOfMode(mode_t mode)
 FileIdentity IdentityOf(const struct stat &st)
 {
     return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// What statx says of the mount under path (relative to dirFd; "" for dirFd
+// itself). Older kernels know no mount id: 0 then, and the walk falls back
+// on devices.
+struct MountFacts {
+    quint64 mountId = 0;
+    bool mountRoot = false;
+};
+
+bool StatWithMount(int dirFd, const char *path, int flags, struct stat *st, MountFacts *facts)
+{
+    struct statx stx;
+    if (::statx(dirFd, path, flags, STATX_BASIC_STATS | STATX_MNT_ID, &stx) != 0)
+        return false;
+    *st = {};
+    st->st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    st->st_ino = stx.stx_ino;
+    st->st_mode = stx.stx_mode;
+    st->st_nlink = stx.stx_nlink;
+    st->st_size = off_t(stx.stx_size);
+    facts->mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : 0;
+    facts->mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    return true;
 }
 
 FolderFailure SystemFailure(int error)
@@ -49,7 +75,12 @@ HeldFolder::~HeldFolder()
 }
 
 HeldFolder::HeldFolder(HeldFolder &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), failure_(other.failure_)
+    : fd_(std::exchange(other.fd_, -1)),
+      identity_(other.identity_),
+      mountId_(other.mountId_),
+      mountRoot_(other.mountRoot_),
+      released_(other.released_),
+      failure_(other.failure_)
 {
 }
 
@@ -60,6 +91,9 @@ HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
             ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         identity_ = other.identity_;
+        mountId_ = other.mountId_;
+        mountRoot_ = other.mountRoot_;
+        released_ = other.released_;
         failure_ = other.failure_;
     }
     return *this;
@@ -81,14 +115,7 @@ HeldFolder HeldFolder::Open(const QByteArray &path, FolderLink link)
         folder.failure_ = SystemFailure(errno);
         return folder;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        folder.failure_ = SystemFailure(errno);
-        ::close(fd);
-        return folder;
-    }
-    folder.fd_ = fd;
-    folder.identity_ = IdentityOf(st);
+    folder.Adopt(fd);
     return folder;
 }
 
@@ -110,20 +137,65 @@ HeldFolder HeldFolder::OpenSubfolder(const HeldFolder &parent, const QByteArray 
             folder.failure_ = SystemFailure(error);
         return folder;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        folder.failure_ = SystemFailure(errno);
-        ::close(fd);
-        return folder;
-    }
-    if (!(IdentityOf(st) == expected)) {
+    if (folder.Adopt(fd) && !(folder.identity_ == expected)) {
+        folder = HeldFolder();
         folder.failure_ = {FolderFailure::Replaced, 0};
-        ::close(fd);
-        return folder;
     }
-    folder.fd_ = fd;
-    folder.identity_ = expected;
     return folder;
+}
+
+bool HeldFolder::Adopt(int fd)
+{
+    struct stat st;
+    MountFacts facts;
+    if (!StatWithMount(fd, "", AT_EMPTY_PATH, &st, &facts)) {
+        failure_ = SystemFailure(errno);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    identity_ = IdentityOf(st);
+    mountId_ = facts.mountId;
+    mountRoot_ = facts.mountRoot;
+    return true;
+}
+
+void HeldFolder::Release()
+{
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+    released_ = true;
+}
+
+bool HeldFolder::ReclaimThrough(const HeldFolder &child)
+{
+    if (!released_)
+        return IsHeld();
+    if (!child.IsHeld()) {
+        failure_ = SystemFailure(EBADF);
+        return false;
+    }
+    const FileIdentity expected = identity_;
+    const int fd = OpenRetrying(child.fd_, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        failure_ = SystemFailure(errno);
+        return false;
+    }
+    if (!Adopt(fd))
+        return false;
+    if (!(identity_ == expected)) {
+        // The child was moved elsewhere: its ".." is not the folder this
+        // walk was in.
+        ::close(fd_);
+        fd_ = -1;
+        identity_ = expected;
+        failure_ = {FolderFailure::Replaced, 0};
+        return false;
+    }
+    released_ = false;
+    return true;
 }
 
 HeldFolder HeldFolder::Duplicate() const
@@ -140,6 +212,8 @@ HeldFolder HeldFolder::Duplicate() const
     }
     copy.fd_ = fd;
     copy.identity_ = identity_;
+    copy.mountId_ = mountId_;
+    copy.mountRoot_ = mountRoot_;
     return copy;
 }
 
@@ -211,7 +285,8 @@ EntryStat HeldFolder::StatEntry(const QByteArray &name) const
 {
     EntryStat stat;
     struct stat st;
-    if (fd_ < 0 || ::fstatat(fd_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    MountFacts facts;
+    if (fd_ < 0 || !StatWithMount(fd_, name.constData(), AT_SYMLINK_NOFOLLOW, &st, &facts)) {
         const int error = fd_ < 0 ? EBADF : errno;
         stat.outcome = error == ENOENT || error == ENOTDIR ? EntryStat::Vanished : EntryStat::Failed;
         stat.error = error;
@@ -222,6 +297,8 @@ EntryStat HeldFolder::StatEntry(const QByteArray &name) const
     stat.identity = IdentityOf(st);
     stat.size = st.st_size;
     stat.links = st.st_nlink;
+    stat.mountId = facts.mountId;
+    stat.mountRoot = facts.mountRoot;
     return stat;
 }
 

@@ -34,6 +34,8 @@ struct EntryStat {
     FileIdentity identity;
     qint64 size = 0;
     quint64 links = 0;        // names the file has (st_nlink)
+    quint64 mountId = 0;      // the mount it lies on; 0 when the kernel cannot tell
+    bool mountRoot = false;   // something is mounted on the name itself
 };
 
 // Why a folder could not be held or removed.
@@ -66,10 +68,23 @@ public:
     // used after this hold has ended (a worker still in the engine).
     HeldFolder Duplicate() const;
 
+    // A walk deeper than the descriptors a process may hold lets go of the
+    // folders far above it and takes each back on its way up, through the
+    // ".." of the child it comes from, as fts does. Release keeps what the
+    // folder was; Reclaim fails as Replaced when ".." is now another folder.
+    void Release();
+    bool IsReleased() const { return released_; }
+    bool ReclaimThrough(const HeldFolder &child);
+
     bool IsHeld() const { return fd_ >= 0; }
     const FolderFailure &Failure() const { return failure_; }
     int Descriptor() const { return fd_; }
     FileIdentity Identity() const { return identity_; }
+    // The mount the folder lies on (a bind mount of the same volume has a
+    // mount of its own, with the same device), 0 when the kernel cannot
+    // tell; and whether the folder is the root of that mount.
+    quint64 MountId() const { return mountId_; }
+    bool IsMountRoot() const { return mountRoot_; }
 
     // Every entry but "." and "..", read afresh from the held folder.
     // identity is known for folders only. False with *failure set when the
@@ -88,7 +103,14 @@ public:
     FolderFailure RemoveSubfolder(const QByteArray &name, const FileIdentity &expected) const;
 
 private:
+    // Takes fd as the hold's, with what the kernel says of it. False (fd
+    // closed, failure_ set) when it cannot be examined.
+    bool Adopt(int fd);
+
     int fd_ = -1;
     FileIdentity identity_;
+    quint64 mountId_ = 0;
+    bool mountRoot_ = false;
+    bool released_ = false;
     FolderFailure failure_;
 };

@@ -58,6 +58,13 @@ FileSize SizeOfFile(const HeldFolder &folder, const QByteArray &name)
         size.outcome = FileSize::NotRegular;
         return size;
     }
+    const bool otherMount = stat.mountId != 0 && folder.MountId() != 0 ? stat.mountId != folder.MountId()
+                                                                      : stat.identity.device
+                                                                            != folder.Identity().device;
+    if (stat.mountRoot || otherMount) {
+        size.outcome = FileSize::MountPoint;
+        return size;
+    }
     size.outcome = FileSize::Ok;
     size.bytes = stat.size;
     size.links = stat.links;

@@ -38,7 +38,10 @@ QString FolderFailureText(const FolderFailure &failure);
 // have gone, or been replaced by something that is not a regular file, since
 // the folder was read.
 struct FileSize {
-    enum Outcome { Ok, Vanished, NotRegular, Failed };
+    // MountPoint: something is mounted on the name itself (a file bound
+    // there from elsewhere, as containers and chroots have them); its
+    // contents lie at the bound file's own place, outside the target.
+    enum Outcome { Ok, Vanished, NotRegular, MountPoint, Failed };
     Outcome outcome = Failed;
     qint64 bytes = 0;
     quint64 links = 0;      // names the file has; more than one: a hard link

@@ -20,6 +20,8 @@ QString PassedOverLine(const QString &name, const FileSize &size)
         return name + QStringLiteral(": gone before its size could be read, passed over.") + kCrLf;
     case FileSize::NotRegular:
         return name + QStringLiteral(": no longer a regular file, passed over.") + kCrLf;
+    case FileSize::MountPoint:
+        return name + QStringLiteral(": a mount point, passed over.") + kCrLf;
     default:
         return name + QStringLiteral(": size cannot be read (") + size.error + QStringLiteral("), passed over.")
             + kCrLf;
@@ -28,7 +30,7 @@ QString PassedOverLine(const QString &name, const FileSize &size)
 
 } // namespace
 
-void Run::ListFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec)
+void Run::ListFolder(HeldFolder &held, const QByteArray &folder, const QString &filespec)
 {
     const EnteredFolder entered = EnterFolder(held, folder, filespec);
     const QString &shownFolder = entered.shown;
@@ -83,8 +85,15 @@ void Run::ListFolder(const HeldFolder &held, const QByteArray &folder, const QSt
         const QByteArray path = folder + subfolder.name;
         strNextDirPath = NameText(path);
         {
-            const HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
-            ListFolder(inner, path + '/', filespec);
+            HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
+            if (!inner.IsHeld()) {
+                ListFolder(inner, path + '/', filespec);   // its line says why
+            } else if (MayEnter(&held, inner, path + '/')) {
+                Descend(inner);
+                ListFolder(inner, path + '/', filespec);
+                if (!Ascend(held, inner, folder))
+                    return;
+            }
         }
         CheckPauseStop();
         if (blnStop)

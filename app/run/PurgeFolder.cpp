@@ -43,6 +43,13 @@ QString SensitiveExtensionQuestion(const QString &extension)
         + kCrLf + QStringLiteral("(Permission lasts only during the course of this operation.)");
 }
 
+// lost+found at the root of a volume is where the file system's checker
+// puts what it recovers; it must be there when the checker needs it.
+bool IsVolumesOwnFolder(const HeldFolder &parent, const QByteArray &name)
+{
+    return name == "lost+found" && parent.IsMountRoot();
+}
+
 QString NotPurgedBecause(const FileSize &size)
 {
     switch (size.outcome) {
@@ -50,6 +57,8 @@ QString NotPurgedBecause(const FileSize &size)
         return QStringLiteral(": gone before it could be purged.");
     case FileSize::NotRegular:
         return QStringLiteral(": no longer a regular file, not purged.");
+    case FileSize::MountPoint:
+        return QStringLiteral(": a mount point, not purged.");
     default:
         return QStringLiteral(": size cannot be read (") + size.error + QStringLiteral("), not purged.");
     }
@@ -57,7 +66,7 @@ QString NotPurgedBecause(const FileSize &size)
 
 } // namespace
 
-void Run::PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack)
+void Run::PurgeFolder(HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack)
 {
     const EnteredFolder entered = EnterFolder(held, folder, filespec);
     const QString &shownFolder = entered.shown;
@@ -87,11 +96,21 @@ void Run::PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QS
     for (const SubfolderEntry &subfolder : reading.subfolders) {
         const QByteArray subfolderPath = folder + subfolder.name;
         strNextDirPath = NameText(subfolderPath);
+        const qint64 deletionsBefore = intDeletions;
         bool entered;
         {
-            const HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
-            entered = inner.IsHeld();
-            PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);
+            HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
+            entered = inner.IsHeld() && MayEnter(&held, inner, subfolderPath + '/');
+            if (!inner.IsHeld()) {
+                PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);   // its line says why
+            } else if (entered) {
+                Descend(inner);
+                PurgeFolder(inner, subfolderPath + '/', filespec, purgeSlack);
+                if (!Ascend(held, inner, folder)) {
+                    SettleFilesInFlight();
+                    return;
+                }
+            }
         }
         LetEventsThrough();
         // A folder the walk could not enter has had its line already.
@@ -104,7 +123,10 @@ void Run::PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QS
             ++intLineCount;
             return;
         }
-        if (removeIfEmptied)
+        // Only a folder that this purge emptied goes: one that was empty
+        // before (lost+found, a mount point waiting for its volume) is not
+        // the purge's to remove.
+        if (removeIfEmptied && intDeletions > deletionsBefore && !IsVolumesOwnFolder(held, subfolder.name))
             RemoveIfEmptied(held, subfolder, subfolderPath);
     }
 }
@@ -323,6 +345,8 @@ void Run::RetireOldestFile()
     if (result.purged) {
         ++intNumFilesPurged;
         lngTotalBytes += file.bytes;
+        if (!options_->blnDoNotDeletePurgedFiles)
+            ++intDeletions;
     }
     if (!options_->blnFolderNamesOnly)
         write(outcome + kCrLf);
@@ -371,6 +395,7 @@ void Run::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfol
     QString line;
     if (failure.kind == FolderFailure::None) {
         ++intNumFoldersRemoved;
+        ++intDeletions;
         line = QStringLiteral("Folder ") + shown + QStringLiteral(" removed.") + kCrLf + kCrLf;
     } else {
         line = QStringLiteral("Folder ") + shown + QStringLiteral(" not removed: ") + FolderFailureText(failure)

@@ -9,6 +9,7 @@
 #include "run/frmPurgeWarning.h"
 #include "run/frmReport.h"
 #include "platform/NameBytes.h"
+#include "platform/testing/ScopedMount.h"
 #include "run/testing/EngineHook.h"
 #include "run/testing/FakeRunSetup.h"
 #include "ui/Seams.h"
@@ -361,11 +362,12 @@ private slots:
                            + r + "a/b/c/\r\ndeep.txt (60 bytes) purged.\r\n\r\n"
                            + "Folder " + r + "a/b/c removed.\r\n\r\n"
                            + "Folder " + r + "a/b removed.\r\n\r\n"
-                           + "Folder " + r + "a/empty-already removed.\r\n\r\n"
                            + r + "a/keep/\r\ngone.txt (60 bytes) purged.\r\n\r\n"
                            + "Number of files: 4\r\nNumber of files purged: 4\r\nTotal KB purged: 0.23\r\n"
-                           + "Number of folders removed: 3\r\n");
+                           + "Number of folders removed: 2\r\n");
         QVERIFY(tree.exists("a/keep") && tree.intact("a/keep/other.dat"));
+        // Empty before the purge: not one the purge emptied.
+        QVERIFY(tree.exists("a/empty-already"));
         QVERIFY(!tree.exists("a/b"));
         QVERIFY(QFileInfo::exists(r));   // the start folder is never removed
     }
@@ -585,6 +587,37 @@ private slots:
         QVERIFY(outside.intact("shared.txt") && outside.intact("one.txt") && outside.intact("two.txt"));
         QVERIFY(tree.intact("hard.txt") && tree.intact("many.txt"));
         QVERIFY(!tree.exists("plain.txt"));
+    }
+
+    // A file bound into the target from elsewhere, and a folder bound there
+    // (as chroots and containers have them), lie outside it: the window's
+    // purge leaves both alone and says why.
+    void mountsInsideTheTargetAreLeftAlone()
+    {
+        ScriptedUser user;
+        Tree outside;
+        outside.file("hosts");
+        outside.file("home/user.txt");
+        Tree tree;
+        tree.file("etc/hosts", 1);
+        tree.file("etc/own.txt");
+        tree.folder("home");
+        QString why;
+        const auto hosts = ScopedMount::MakeBind(outside.path("hosts"), tree.path("etc/hosts"), &why);
+        if (!hosts)
+            QSKIP(qPrintable(why));
+        const auto home = ScopedMount::MakeBind(outside.path("home"), tree.path("home"), &why);
+        QVERIFY2(home, qPrintable(why));
+        setup.subdirectories = true;
+        options.blnDeleteEmptyFolders = true;
+        const QString r = tree.root();
+        QCOMPARE(purge(r, "*.*"),
+                 r + "etc/\r\nhosts: a mount point, not purged.\r\nown.txt (60 bytes) purged.\r\n\r\n"
+                     + "Folder " + r + "home/ is another mount, not entered.\r\n\r\n"
+                     + "Number of files: 2\r\nNumber of files purged: 1\r\nTotal KB purged: 0.06\r\n"
+                     + "1 folder on another mount or a system file system was not entered.\r\n");
+        QVERIFY(outside.intact("hosts") && outside.intact("home/user.txt"));
+        QVERIFY(!tree.exists("etc/own.txt"));
     }
 
     // Names that are not UTF-8, that hold wildcards, or that hold control

@@ -1,6 +1,7 @@
 #include "run/Run.h"
 
 #include "platform/NameBytes.h"
+#include "platform/SystemFileSystem.h"
 #include "run/PurgeEngine.h"
 #include "run/RunSummary.h"
 #include "util/StrProc.h"
@@ -59,8 +60,11 @@ void Run::ProcessFiles()
         const QByteArray startPath = NameBytes(start);
         // The folder the user chose may be reached through a link; below it
         // every folder is entered through its parent's hold.
-        const HeldFolder held = HeldFolder::Open(startPath, FolderLink::Follow);
-        if (request_.kind == RunKind::Purge) {
+        HeldFolder held = HeldFolder::Open(startPath, FolderLink::Follow);
+        heldPath_.assign(1, &held);
+        if (!MayEnter(nullptr, held, startPath)) {
+            // Nothing of the start folder is walked.
+        } else if (request_.kind == RunKind::Purge) {
             fileOps_.SetSensitiveFileExtensions();
             storageNotes_ = StorageNotes(request_.storageFacts);
             if (!EngineCallsMayOverlap())
@@ -72,6 +76,7 @@ void Run::ProcessFiles()
         }
     }
 
+    heldPath_.clear();
     AppendSummary();
     if (request_.kind == RunKind::Purge) {
         WriteClosing(locale_.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(", ")
@@ -88,6 +93,7 @@ RunResult Run::Result() const
     result.lngTotalBytes = lngTotalBytes;
     result.intLineCount = intLineCount;
     result.intFoldersNotRead = intFoldersNotRead;
+    result.intFoldersLeftOut = intFoldersLeftOut;
     result.intFilesMatched = intFilesMatched;
     result.blnStopped = blnStop;
     result.blnStoppedByUser = blnStoppedByUser;
@@ -126,6 +132,63 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
     intFilesMatched += entered.matching.size();
     host_.FolderEntered(folder, entered.matching.size());
     return entered;
+}
+
+void Run::Descend(HeldFolder &inner)
+{
+    heldPath_.push_back(&inner);
+    if (heldPath_.size() > size_t(kHeldFolders))
+        heldPath_[heldPath_.size() - 1 - size_t(kHeldFolders)]->Release();
+}
+
+bool Run::Ascend(HeldFolder &parent, const HeldFolder &inner, const QByteArray &parentPath)
+{
+    heldPath_.pop_back();
+    if (!parent.IsReleased() || parent.ReclaimThrough(inner))
+        return true;
+    ++intFoldersNotRead;
+    if (!blnReportSuppressed
+        && !WriteReport(QStringLiteral("Folder ") + ShownName(parentPath) + QStringLiteral(" cannot be read: ")
+                        + FolderFailureText(parent.Failure()) + QLatin1Char('.') + kCrLf + kCrLf)) {
+        if (request_.kind == RunKind::List)
+            ListingReportFull();
+        else
+            PurgeReportFull();
+        return false;
+    }
+    intLineCount += 2;
+    return false;
+}
+
+bool Run::MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByteArray &folder)
+{
+    if (!inner.IsHeld())
+        return true;
+    QString why;
+    const QString systemType = SystemFileSystemOf(inner.Descriptor());
+    if (!systemType.isEmpty()) {
+        why = QStringLiteral(" is on a system file system (") + systemType + QStringLiteral("), never entered.");
+    } else if (parent && !request_.blnCrossMounts) {
+        // A bind mount of the same volume has the device of its source, so
+        // the mount itself is compared where the kernel tells it.
+        const bool otherMount = inner.MountId() != 0 && parent->MountId() != 0
+            ? inner.MountId() != parent->MountId()
+            : inner.Identity().device != parent->Identity().device;
+        if (otherMount)
+            why = QStringLiteral(" is another mount, not entered.");
+    }
+    if (why.isEmpty())
+        return true;
+    ++intFoldersLeftOut;
+    if (!blnReportSuppressed && !WriteReport(QStringLiteral("Folder ") + ShownName(folder) + why + kCrLf + kCrLf)) {
+        if (request_.kind == RunKind::List)
+            ListingReportFull();
+        else
+            PurgeReportFull();
+        return false;
+    }
+    intLineCount += 2;
+    return false;
 }
 
 bool Run::WriteReport(const QString &text)
@@ -248,4 +311,6 @@ void Run::AppendSummary()
         WriteClosing(ListingSummary(totals, request_.strPurgeTypeCaption, request_.intNumOverwrites,
                                     strStartDirPath_, locale_));
     }
+    if (intFoldersLeftOut > 0)
+        WriteClosing(FoldersLeftOutText(intFoldersLeftOut, locale_) + kCrLf);
 }

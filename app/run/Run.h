@@ -34,6 +34,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 // What a finished run leaves: its counters and how it ended.
 struct RunResult {
@@ -43,6 +44,7 @@ struct RunResult {
     qint64 lngTotalBytes = 0;         // listed, or purged (sizes taken before purging)
     qint64 intLineCount = 0;          // lines written by the walk
     qint64 intFoldersNotRead = 0;     // folders that could not be read
+    qint64 intFoldersLeftOut = 0;     // folders on other mounts or system file systems, not entered
     qint64 intFilesMatched = 0;       // matching files in the folders that were read
     bool blnStopped = false;          // the run ended before its walk was done
     bool blnStoppedByUser = false;    // ... because the user stopped or cancelled it
@@ -64,8 +66,18 @@ public:
 
 private:
     // folder: the held folder's path as bytes, ending with '/', for the report.
-    void ListFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec);
-    void PurgeFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack);
+    // held may be let go of while the walk is deeper down (Descend) and is
+    // held again when the walk comes back to it (Ascend).
+    void ListFolder(HeldFolder &held, const QByteArray &folder, const QString &filespec);
+    void PurgeFolder(HeldFolder &held, const QByteArray &folder, const QString &filespec, bool purgeSlack);
+    // Around the walk of inner, a held subfolder: the walk holds at most
+    // kHeldFolders folders of its path at once, so a tree of any depth fits
+    // in the descriptors a process may have. Ascend takes the parent back
+    // through inner's ".." when it was let go of; false, with the folder's
+    // line, when it is no longer the folder the walk came from.
+    void Descend(HeldFolder &inner);
+    bool Ascend(HeldFolder &parent, const HeldFolder &inner, const QByteArray &parentPath);
+    static constexpr qsizetype kHeldFolders = 16;
     enum class WalkGoesOn { No, Yes };
     WalkGoesOn PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
                                  const QString &filespec, bool purgeSlack);
@@ -99,6 +111,12 @@ private:
         QList<QByteArray> matching;
     };
     EnteredFolder EnterFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec);
+    // Whether a walk may go into folder, held as inner, from parent (none for
+    // the start folder): never onto a system file system, and onto another
+    // mount only when the request crosses mounts. A folder left out gets its
+    // line here. A folder that could not be held is the walk's to report.
+    // False also when the report filled up and the run stopped.
+    bool MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByteArray &folder);
 
     // Appends for the purge walk: nothing while folder names only is set or
     // the report is suppressed. False when the report is full.
@@ -136,6 +154,7 @@ private:
         QString textAfter;
     };
     std::deque<FileInFlight> inFlight_;   // oldest first
+    std::vector<HeldFolder *> heldPath_;  // the folders from the start down to the one walked
     int filesInFlight_ = 1;               // at most this many at once
     EngineWorker worker_;
     QLocale locale_;
@@ -153,5 +172,9 @@ private:
     qint64 intNumFoldersRemoved = 0;
     qint64 lngTotalBytes = 0;
     qint64 intFoldersNotRead = 0;
+    qint64 intFoldersLeftOut = 0;
     qint64 intFilesMatched = 0;
+    // Files deleted and folders removed so far: a folder is removed as
+    // emptied only when this grew while it was walked.
+    qint64 intDeletions = 0;
 };

@@ -25,6 +25,9 @@ struct RunRequest {
     int intNumOverwrites = 1;        // passes x 1, 4 or 6: the listing's estimate
     QString strPurgeTypeCaption;     // the listing's "Purge type: " line
     PurgeOptions options;            // read by a purge only
+    // Subfolders on other mounts are entered (the command line's choice;
+    // the window never asks for it).
+    bool blnCrossMounts = false;
     int intFilesInFlight = kFilesInFlight;   // 1: one file after another
     // Where a purge reads what it tells of the storage under its files: the
     // running system's facts, or none (tests whose reports must read the

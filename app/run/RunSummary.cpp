@@ -84,3 +84,10 @@ QString PurgeSummary(const PurgeTotals &totals, const QLocale &locale)
         text += QStringLiteral("Purge operation was stopped.") + kCrLf + kCrLf;
     return text;
 }
+
+QString FoldersLeftOutText(qint64 count, const QLocale &locale)
+{
+    if (count == 1)
+        return QStringLiteral("1 folder on another mount or a system file system was not entered.");
+    return locale.toString(count) + QStringLiteral(" folders on other mounts or system file systems were not entered.");
+}

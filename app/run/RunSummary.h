@@ -44,3 +44,7 @@ struct PurgeTotals {
 };
 
 QString PurgeSummary(const PurgeTotals &totals, const QLocale &locale);
+
+// The closing line of a run that left folders out because they are other
+// mounts or system file systems; each has its own line in the report.
+QString FoldersLeftOutText(qint64 count, const QLocale &locale);

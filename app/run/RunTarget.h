@@ -6,6 +6,11 @@
 // says is refused with the reason: a link to a file, a name holding '*' or
 // '?' (the file specification would take it as a pattern matching other
 // files too), a device, FIFO or socket.
+//
+// The path is read as the kernel reads it: links in its folder part are
+// followed and a ".." after a link goes up from where the link led, so the
+// target shown and purged is the file that `cat` would open, never one found
+// by removing ".." as text.
 #pragma once
 
 #include <QString>
@@ -19,3 +24,10 @@ struct PathTarget {
 };
 
 PathTarget TargetOfPath(const QString &path);
+
+// True when folder is the system's root folder as the kernel resolves it
+// ("/", "/tmp/..", a link to "/"): a purge that starts there would reach
+// the whole system.
+bool IsRootFolder(const QString &folder);
+// Why a purge does not start at the root folder.
+QString RootFolderRefusal();

@@ -3,6 +3,7 @@
 #include "platform/NameBytes.h"
 #include "run/PurgeConfirmationText.h"
 #include "run/RunSetup.h"
+#include "run/RunTarget.h"
 #include "run/StorageNotes.h"
 #include "run/frmPurgeConfirmation.h"
 #include "run/frmPurgeWarning.h"
@@ -24,6 +25,11 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     const QString &folder = start.strDirpath;
     const QString &filespec = start.strFilespec;
     const bool subdirectories = setup.Subdirectories();
+
+    if (IsRootFolder(folder)) {
+        MsgBox(RootFolderRefusal(), QStringLiteral("Purge files"), MsgIcon::Warning);
+        return;
+    }
 
     // -1: the folder cannot be read, and the count has said so already; the
     // purge still starts (its report says why), and the question is

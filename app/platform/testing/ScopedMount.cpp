@@ -102,6 +102,18 @@ std::unique_ptr<ScopedMount> ScopedMount::MakeImage(const QString &mkfs, const Q
     return mount;
 }
 
+std::unique_ptr<ScopedMount> ScopedMount::MakeBind(const QString &source, const QString &mountPoint, QString *why)
+{
+    if (!CanMount(why))
+        return nullptr;
+    std::unique_ptr<ScopedMount> mount(new ScopedMount);
+    mount->m_mountPoint = mountPoint;
+    if (!RunTool(QStringLiteral("mount"), {QStringLiteral("--bind"), source, mountPoint}, why))
+        return nullptr;
+    mount->m_mounted = true;
+    return mount;
+}
+
 ScopedMount::~ScopedMount()
 {
     if (m_mounted) {

@@ -21,6 +21,9 @@ public:
     // file takes little of that on the disk).
     static std::unique_ptr<ScopedMount> MakeBtrfsImage(const QString &imageFolder, const QString &mountPoint,
                                                        qint64 bytes, QString *why);
+    // source (a file or a folder) bound onto mountPoint (an existing file or
+    // folder), as chroots and containers bind /etc/hosts or /home.
+    static std::unique_ptr<ScopedMount> MakeBind(const QString &source, const QString &mountPoint, QString *why);
     ~ScopedMount();
     ScopedMount(const ScopedMount &) = delete;
     ScopedMount &operator=(const ScopedMount &) = delete;
