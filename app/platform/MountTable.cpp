@@ -7,26 +7,9 @@
 
 namespace {
 
-// mountinfo writes space, tab, newline and backslash as \ooo.
-QString Unescape(const QByteArray &field)
+bool IsOctalDigit(char c)
 {
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c == '\\' && i + 3 < field.size()) {
-            const QByteArray digits = field.mid(i + 1, 3);
-            bool ok = false;
-            const int code = digits.toInt(&ok, 8);
-            if (ok && digits.size() == 3) {
-                out.append(char(code));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(c);
-    }
-    return QFile::decodeName(out);
+    return c >= '0' && c <= '7';
 }
 
 bool Contains(const QString &mountPoint, const QString &path)
@@ -35,6 +18,37 @@ bool Contains(const QString &mountPoint, const QString &path)
         return path.startsWith(QLatin1Char('/'));
     return path == mountPoint
         || (path.startsWith(mountPoint) && path.at(mountPoint.size()) == QLatin1Char('/'));
+}
+
+} // namespace
+
+QByteArray UnescapeMountField(const QByteArray &field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        // Exactly three octal digits: anything else is not an escape the
+        // kernel wrote, and stays as it is.
+        if (c == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1]) && IsOctalDigit(field[i + 2])
+            && IsOctalDigit(field[i + 3])) {
+            const int code = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
+            if (code <= 0xFF) {
+                out.append(char(code));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+namespace {
+
+QString UnescapeText(const QByteArray &field)
+{
+    return QFile::decodeName(UnescapeMountField(field));
 }
 
 } // namespace
@@ -51,19 +65,22 @@ QList<MountEntry> ParseMountInfo(const QByteArray &text)
         const QList<QByteArray> device = fields[2].split(':');
         bool okMajor = false, okMinor = false;
         MountEntry entry;
+        bool okId = false;
+        entry.mountId = fields[0].toULongLong(&okId);
         if (device.size() == 2) {
             entry.major = device[0].toUInt(&okMajor);
             entry.minor = device[1].toUInt(&okMinor);
         }
-        if (!okMajor || !okMinor)
+        if (!okId || !okMajor || !okMinor)
             continue;
-        entry.mountPoint = Unescape(fields[4]);
-        entry.fsType = Unescape(fields[dash + 1]);
-        entry.source = Unescape(fields[dash + 2]);
+        entry.mountPointBytes = UnescapeMountField(fields[4]);
+        if (!entry.mountPointBytes.startsWith('/'))
+            continue;
+        entry.mountPoint = QFile::decodeName(entry.mountPointBytes);
+        entry.fsType = UnescapeText(fields[dash + 1]);
+        entry.source = UnescapeText(fields[dash + 2]);
         if (dash + 3 < fields.size())
-            entry.superOptions = Unescape(fields[dash + 3]);
-        if (!entry.mountPoint.startsWith(QLatin1Char('/')))
-            continue;
+            entry.superOptions = UnescapeText(fields[dash + 3]);
         table.append(entry);
     }
     return table;

@@ -10,9 +10,13 @@
 #include <optional>
 
 struct MountEntry {
+    quint64 mountId = 0;   // the kernel's id of this mount (statx STATX_MNT_ID)
     quint32 major = 0;     // device numbers as the kernel reports them
     quint32 minor = 0;
     QString mountPoint;    // absolute, as mounted ("/", "/media/ann/USB 1")
+    // The mount point's own bytes: mountPoint is text for people and loses
+    // whatever is not UTF-8 ("/mnt/vol\xE9"), these name the folder exactly.
+    QByteArray mountPointBytes;
     QString fsType;        // "ext4", "tmpfs", "fuse.sshfs"
     QString source;        // "/dev/sda1", "server:/export", "tmpfs"
     QString superOptions;  // the file system's own options: "rw,data=journal"
@@ -20,6 +24,10 @@ struct MountEntry {
 
 // Parses the text of a mountinfo file; lines it cannot read are skipped.
 QList<MountEntry> ParseMountInfo(const QByteArray &text);
+
+// One field of a mountinfo line as bytes: the kernel writes space, tab,
+// newline and backslash as \ooo and every other byte as it is.
+QByteArray UnescapeMountField(const QByteArray &field);
 
 // The current table; nullopt with errno in *error when it cannot be read.
 // procRoot lets tests stand in a proc tree of their own.

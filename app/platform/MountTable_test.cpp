@@ -7,6 +7,8 @@ class MountTableTest : public QObject {
     Q_OBJECT
 private slots:
     void parsesFieldsEscapesAndOptionalTags();
+    void unescapesFieldsToBytes_data();
+    void unescapesFieldsToBytes();
     void tellsPseudoFileSystemsFromVolumes_data();
     void tellsPseudoFileSystemsFromVolumes();
     void findsTheVolumeHoldingAPath_data();
@@ -41,6 +43,40 @@ void MountTableTest::parsesFieldsEscapesAndOptionalTags()
     QCOMPARE(table[3].mountPoint, QString("/srv/back\\slash"));
     QCOMPARE(table[3].source, QString("server:/export"));
     QCOMPARE(table[4].superOptions, QString("rw,data=journal"));
+    QCOMPARE(table[2].mountId, quint64(45));
+    QCOMPARE(table[2].mountPointBytes, QByteArray("/media/ann/My Stick"));
+}
+
+void MountTableTest::unescapesFieldsToBytes_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << QByteArray("/mnt/usb") << QByteArray("/mnt/usb");
+    QTest::newRow("space") << QByteArray("/mnt/My\\040Stick") << QByteArray("/mnt/My Stick");
+    QTest::newRow("tab") << QByteArray("/a\\011b") << QByteArray("/a\tb");
+    QTest::newRow("newline") << QByteArray("/a\\012b") << QByteArray("/a\nb");
+    QTest::newRow("backslash") << QByteArray("/a\\134b") << QByteArray("/a\\b");
+    QTest::newRow("escape at the end") << QByteArray("/a\\040") << QByteArray("/a ");
+    QTest::newRow("not UTF-8, as it is") << QByteArray("/mnt/vol\xE9") << QByteArray("/mnt/vol\xE9");
+    QTest::newRow("UTF-8, as it is") << QByteArray("/mnt/vol\xC3\xA9") << QByteArray("/mnt/vol\xC3\xA9");
+    QTest::newRow("escaped high byte") << QByteArray("/v\\351") << QByteArray("/v\xE9");
+    // Only three octal digits make an escape.
+    QTest::newRow("two digits") << QByteArray("/a\\04") << QByteArray("/a\\04");
+    QTest::newRow("not octal") << QByteArray("/a\\089") << QByteArray("/a\\089");
+    QTest::newRow("a sign") << QByteArray("/a\\+12") << QByteArray("/a\\+12");
+    QTest::newRow("past a byte") << QByteArray("/a\\777") << QByteArray("/a\\777");
+}
+
+void MountTableTest::unescapesFieldsToBytes()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(UnescapeMountField(field), bytes);
+    // As a whole line: the mount point keeps its bytes.
+    const QList<MountEntry> table = ParseMountInfo("7 1 8:2 / " + field + " rw shared:1 - ext4 /dev/sda2 rw\n");
+    QCOMPARE(table.size(), 1);
+    QCOMPARE(table[0].mountPointBytes, bytes);
+    QCOMPARE(table[0].mountId, quint64(7));
 }
 
 void MountTableTest::tellsPseudoFileSystemsFromVolumes_data()
