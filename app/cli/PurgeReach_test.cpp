@@ -90,7 +90,7 @@ void PurgeReachTest::purgeOfDotDotAfterLinkTakesTheLinksFile()
 
     const QuillonOutcome purged = RunQuillon({"--purge", "--yes", "lx/up/../f.txt"}, {}, tree.root());
     QCOMPARE(purged.status, 0);
-    QVERIFY2(purged.out.contains(QStringLiteral("f.txt purged.")), qPrintable(purged.out));
+    QVERIFY2(purged.out.contains(real + QStringLiteral("other/\nf.txt (")), qPrintable(purged.out));
     QVERIFY(!tree.exists("other/f.txt"));
     QVERIFY(tree.intact("lx/f.txt"));
 }
@@ -151,7 +151,7 @@ void PurgeReachTest::mountsInsideTheTargetAreLeftAlone()
     const QuillonOutcome purged = RunQuillon({"--purge", "--yes", "--subfolders", "--delete-empty-folders", target});
     QCOMPARE(purged.status, 1);
     QVERIFY2(purged.out.contains(QStringLiteral("hosts: a mount point, not purged.")), qPrintable(purged.out));
-    QVERIFY(purged.out.contains(QStringLiteral("own.txt purged.")));
+    QVERIFY(purged.out.contains(QStringLiteral("own.txt (")));
     QVERIFY(!tree.exists("target/own.txt"));
     QVERIFY(outside.intact("hosts"));
     QVERIFY(outside.intact("home/user.txt"));

@@ -4,6 +4,7 @@
 #include "main/PurgeTypeTexts.h"
 #include "platform/NameBytes.h"
 #include "run/FolderReading.h"
+#include "run/MountsLeftOut.h"
 #include "run/PurgeConfirmationText.h"
 #include "run/Run.h"
 #include "run/RunTarget.h"
@@ -172,6 +173,10 @@ ExitStatus RunCommandLine(const CommandLine &line)
         for (const QString &note : PurgeTargetNotes(request.strDirpath, request.strFilespec,
                                                     request.blnSubdirectories, request.storageFacts))
             notes += QLatin1Char('\n') + note + QLatin1Char('\n');
+        const QString mountsLeftOut =
+            MountsLeftOutNote(request.strDirpath, request.blnSubdirectories, request.blnCrossMounts);
+        if (!mountsLeftOut.isEmpty())
+            notes += QLatin1Char('\n') + mountsLeftOut + QLatin1Char('\n');
         const bool several = request.blnSubdirectories || numFiles > 1;
         const std::optional<QString> answer =
             host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request)

@@ -1,5 +1,7 @@
 #include "platform/SystemFileSystem.h"
 
+#include "platform/MountOfDescriptor.h"
+
 #include <sys/vfs.h>
 
 namespace {
@@ -49,7 +51,14 @@ QString SystemFileSystemOf(int fd)
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0)
         return QString();
-    return SystemFileSystemOfType(quint64(fs.f_type) & 0xffffffffu);
+    const quint64 type = quint64(fs.f_type) & 0xffffffffu;
+    constexpr quint64 kTmpfsMagic = 0x01021994;
+    if (type == kTmpfsMagic) {
+        // devtmpfs (/dev) has tmpfs's number; the mount table names it.
+        const std::optional<QString> name = FileSystemTypeOfDescriptor(fd);
+        return name && IsSystemFileSystemType(*name) ? *name : QString();
+    }
+    return SystemFileSystemOfType(type);
 }
 
 bool IsSystemFileSystemType(const QString &type)

@@ -96,6 +96,16 @@ void Run::PurgeFolder(HeldFolder &held, const QByteArray &folder, const QString 
     for (const SubfolderEntry &subfolder : reading.subfolders) {
         const QByteArray subfolderPath = folder + subfolder.name;
         strNextDirPath = NameText(subfolderPath);
+        // Files still in flight from before are counted before the
+        // subfolder's walk, so that their deletion is not taken as the
+        // subfolder's.
+        if (options_->blnDeleteEmptyFolders)
+            SettleFilesInFlight();
+        if (blnStop) {
+            AppendReport(kCrLf, false);
+            ++intLineCount;
+            return;
+        }
         const qint64 deletionsBefore = intDeletions;
         bool entered;
         {

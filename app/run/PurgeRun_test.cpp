@@ -614,7 +614,7 @@ private slots:
         QCOMPARE(purge(r, "*.*"),
                  r + "etc/\r\nhosts: a mount point, not purged.\r\nown.txt (60 bytes) purged.\r\n\r\n"
                      + "Folder " + r + "home/ is another mount, not entered.\r\n\r\n"
-                     + "Number of files: 2\r\nNumber of files purged: 1\r\nTotal KB purged: 0.06\r\n"
+                     + "Number of files: 2\r\nNumber of files purged: 1\r\n"
                      + "1 folder on another mount or a system file system was not entered.\r\n");
         QVERIFY(outside.intact("hosts") && outside.intact("home/user.txt"));
         QVERIFY(!tree.exists("etc/own.txt"));

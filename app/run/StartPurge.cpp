@@ -2,6 +2,7 @@
 
 #include "platform/NameBytes.h"
 #include "run/PurgeConfirmationText.h"
+#include "run/MountsLeftOut.h"
 #include "run/RunSetup.h"
 #include "run/RunTarget.h"
 #include "run/StorageNotes.h"
@@ -49,8 +50,11 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     confirmation.strPurgeConfirmationMessage =
         ComposePurgeConfirmation(ShownText(folder), ShownText(filespec), subdirectories, IsMultipleFiles(filespec),
                                  numFiles);
-    confirmation.strStorageNotes =
-        PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage()).join(QStringLiteral("\r\n\r\n"));
+    QStringList notes = PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage());
+    const QString mountsLeftOut = MountsLeftOutNote(folder, subdirectories, false);
+    if (!mountsLeftOut.isEmpty())
+        notes << mountsLeftOut;
+    confirmation.strStorageNotes = notes.join(QStringLiteral("\r\n\r\n"));
     ShowModal(&confirmation);
 
     if (!confirmation.blnConfirm) {
