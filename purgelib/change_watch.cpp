@@ -2,6 +2,7 @@
 
 #include "sys_calls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -46,6 +47,7 @@ bool change_watch::take_lease()
         return false;
     }
     held_ = true;
+    last_look_ = sys.time(nullptr);
     return true;
 }
 
@@ -68,8 +70,16 @@ bool change_watch::pass_starts(int64_t length)
     return !changed_;
 }
 
-bool change_watch::block_written()
+bool change_watch::block_written(int64_t written_to)
 {
+    // What this block left, before anything else runs (the caller's progress
+    // callback among others): the times another write would change, and the
+    // length, which is the pass's starting length or the end of this block,
+    // whichever is longer. A truncation shows here even though the rest of
+    // the pass would grow the file back to its length (onto new blocks,
+    // while the freed ones keep their contents).
+    if (sys.fstat(fd_, &left_) == 0 && left_.st_size != std::max(expected_length_, written_to))
+        changed_ = true;
     if (!held_)
         return !changed_;
     // While a break is pending, F_GETLEASE tells what the lease is to become:
@@ -77,19 +87,29 @@ bool change_watch::block_written()
     // F_UNLCK when it is opening it for writing or truncating it (or when the
     // break timed out and the kernel took the lease away).
     int now = sys.fcntl(fd_, F_GETLEASE, 0);
-    if (now == F_WRLCK)
+    time_t seen_at = sys.time(nullptr);
+    if (now == F_WRLCK) {
+        last_look_ = seen_at;
         return !changed_;
+    }
+    // The kernel counts an opener before it waits for the lease, so asking
+    // for the lease again (which changes nothing of the pending break) is
+    // refused while the opener waits, and granted when it gave up: a
+    // non-blocking open, such as another purge of the same file, fails
+    // instead of waiting and never wrote a byte. The lease is then let go
+    // and taken again, which ends the break. Only a break seen within a
+    // second of the last look can be one the opener is still waiting on:
+    // later, the kernel may have let it in (the lease break time can be set
+    // that short).
+    bool opener_waiting = sys.fcntl(fd_, F_SETLEASE, F_WRLCK) != 0;
+    bool in_time = seen_at - last_look_ <= 1;
     release_lease();
-    // The kernel counts an opener as a writer before it waits for the lease,
-    // so a lease taken again at once tells the two apart: it is granted when
-    // the opener gave up (a non-blocking open, such as another purge of the
-    // same file, fails instead of waiting and never wrote a byte), refused
-    // when it is getting the file. A reader is then let in and the lease
-    // taken again at a later pass; a writer is a change.
-    if (take_lease())
+    if (!opener_waiting && in_time && take_lease())
         return !changed_;
+    // A reader is let in (the lease is taken again at a later pass); a
+    // writer is a change.
     watched_throughout_ = false;
-    if (now != F_RDLCK)
+    if (now != F_RDLCK || !in_time)
         changed_ = true;
     return !changed_;
 }
@@ -105,11 +125,17 @@ void change_watch::pass_ends(int64_t written)
 bool change_watch::left_as_written()
 {
     errno = 0;
-    if (!block_written())
+    struct stat written = left_;
+    if (!block_written(0))
         return false;
     if (sys.fstat(fd_, &left_) != 0)
         return false;
-    if (left_.st_size != expected_length_)
+    // A pass of an empty file writes no block and leaves nothing to compare
+    // but the length.
+    bool any_block = written.st_ino != 0;
+    if (left_.st_size != expected_length_ ||
+        (any_block && (!same_time(left_.st_mtim, written.st_mtim) ||
+                       !same_time(left_.st_ctim, written.st_ctim))))
         changed_ = true;
     return !changed_;
 }

@@ -13,15 +13,20 @@
 //   signal is turned off. A break towards F_UNLCK (an opening for writing, a
 //   truncation) is a change. A break towards F_RDLCK (someone only reads) is
 //   not: the lease is let go at once, so the reader is not kept waiting, and
-//   taken again at the next pass if the file is free by then.
-// - in every case the length: each pass must find the length the last one
-//   left (the first, the length at the opening), and after the last pass
-//   the descriptor's length and times and the name's device, inode, length
-//   and times must still be what the engine left.
+//   taken again at the next pass if the file is free by then. An opener
+//   that gave up instead of waiting (a non-blocking open: another purge of
+//   the same file) got nothing, and the lease is simply taken again.
+// - in every case the length and times: after every block the length must
+//   be the pass's starting length or the block's end, whichever is longer
+//   (so a truncation shows although the pass grows the file back), each pass
+//   must find the length the last one left, and after the last pass the
+//   descriptor's length and times and the name's device, inode, length and
+//   times must still be what the last block left.
 #ifndef PURGELIB_CHANGE_WATCH_H
 #define PURGELIB_CHANGE_WATCH_H
 
 #include <cstdint>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace purgelib {
@@ -37,9 +42,10 @@ public:
     // At the start of a pass, with the length the pass found: false when it
     // is not the length the file had when the last pass ended.
     bool pass_starts(int64_t length);
-    // After every block: false when another program opened the file for
-    // writing or truncated it since the lease was taken.
-    bool block_written();
+    // After every block, with the offset it ended at: false when the length
+    // is not what the pass has made it, or another program opened the file
+    // for writing or truncated it since the lease was taken.
+    bool block_written(int64_t written_to);
     // At the end of a pass, with the length it wrote up to.
     void pass_ends(int64_t written);
 
@@ -64,6 +70,7 @@ private:
     bool held_ = false;
     bool watched_throughout_ = true;
     bool changed_ = false;
+    time_t last_look_ = 0;  // when the lease was last seen unbroken
     struct stat left_ {};
 };
 

@@ -71,7 +71,7 @@ int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_s
             return QN_PURGE_FLUSH_FAILED;
         offset += static_cast<int64_t>(length);
         remaining -= static_cast<int64_t>(length);
-        if (watch && !watch->block_written()) {
+        if (watch && !watch->block_written(offset)) {
             errno = 0;
             return QN_PURGE_CHANGED;
         }

@@ -211,7 +211,8 @@ void fill_report(const call_outcome &out, qn_purge_report *report)
     if (report == nullptr || report->size < sizeof report->size)
         return;
     qn_purge_report full{};
-    full.size = static_cast<uint32_t>(std::min<size_t>(report->size, sizeof full));
+    // Whole fields only: every field is four bytes wide.
+    full.size = static_cast<uint32_t>(std::min<size_t>(report->size, sizeof full) & ~size_t{3});
     full.result = out.result;
     full.system_error = out.error;
     full.failed_step = out.step;
