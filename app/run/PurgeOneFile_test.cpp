@@ -279,6 +279,33 @@ private slots:
         QCOMPARE(PurgeOutcomeText(false, code, error), text);
     }
 
+    // The real engine, refused by the system: the code, the reason and the
+    // line the report gives them; the file keeps every byte.
+    void realEngineTellsTheSystemsReason()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        SetEngineForTesting(nullptr);
+        QTemporaryDir dir;
+        const QString foreign = MakeFile(dir.filePath(QStringLiteral("theirs.txt")), "their data", 0644);
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        int code = 99;
+        PurgeFailure failure;
+        {
+            NoRootBypass asUser;
+            QVERIFY(asUser.active());
+            QVERIFY(!PurgeOneFile(foreign, 0, 1, true, false, false, code, {}, &failure));
+        }
+        QCOMPARE(code, -2);
+        QCOMPARE(int(failure.kind), int(PurgeFailure::None));
+        QCOMPARE(failure.systemError, EACCES);
+        QCOMPARE(PurgeOutcomeText(false, code, failure.systemError),
+                 QStringLiteral(": unable to open file for writing: Permission denied."));
+        QFile f(foreign);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("their data"));
+    }
+
     void realEngine()
     {
         SetEngineForTesting(nullptr);
