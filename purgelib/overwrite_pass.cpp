@@ -1,10 +1,12 @@
 #include "overwrite_pass.h"
 
 #include "buffers.h"
+#include "change_watch.h"
 #include "generators.h"
 #include "sys_calls.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -32,13 +34,17 @@ int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size)
 }
 
 int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
-                       pass_progress *progress)
+                       pass_progress *progress, change_watch *watch)
 {
     // Each pass takes the length afresh: a pass with slack leaves the file
     // longer, and later passes cover what it raised.
     struct stat st;
     if (sys.fstat(fd, &st) != 0)
         return QN_PURGE_WRITE_FAILED;
+    if (watch && !watch->pass_starts(st.st_size)) {
+        errno = 0;
+        return QN_PURGE_CHANGED;
+    }
 
     // The block and the generator belong to this pass alone, so passes of
     // calls on other threads never touch them.
@@ -49,6 +55,7 @@ int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_s
         std::memset(block.bytes, fill, block_size);
 
     int64_t remaining = pass_length(st.st_size, purge_slack, cluster_size);
+    const int64_t written = remaining;
     if (progress)
         progress->bytes_total =
             progress->bytes_done + saturating_multiply(remaining, progress->passes_left);
@@ -64,6 +71,10 @@ int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_s
             return QN_PURGE_FLUSH_FAILED;
         offset += static_cast<int64_t>(length);
         remaining -= static_cast<int64_t>(length);
+        if (watch && !watch->block_written(offset)) {
+            errno = 0;
+            return QN_PURGE_CHANGED;
+        }
         if (progress) {
             progress->bytes_done += static_cast<int64_t>(length);
             if (progress->callback)
@@ -71,6 +82,8 @@ int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_s
                                    progress->context);
         }
     }
+    if (watch)
+        watch->pass_ends(written);
     return QN_PURGE_OK;
 }
 

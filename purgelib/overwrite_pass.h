@@ -12,6 +12,8 @@
 
 namespace purgelib {
 
+class change_watch;
+
 // Counts bytes over all passes of one purge call for the progress callback.
 struct pass_progress {
     qn_progress_fn callback = nullptr;
@@ -31,9 +33,11 @@ constexpr int32_t max_cluster_size = 32768;
 int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size);
 
 // Returns 0, -3 (a write failed, or the file's length could not be had) or
-// -7 (a flush failed). `progress` may be null.
+// -7 (a flush failed), with errno of the failed call; or, with a watch,
+// QN_PURGE_CHANGED when it saw another writer (errno 0). `progress` and
+// `watch` may be null.
 int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
-                       pass_progress *progress);
+                       pass_progress *progress, change_watch *watch = nullptr);
 
 }  // namespace purgelib
 

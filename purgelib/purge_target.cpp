@@ -47,14 +47,15 @@ bool same_file(const struct stat &a, dev_t device, ino_t inode)
 
 // Looking first keeps the engine from even opening a device or a FIFO
 // (opening some devices acts on them); checking the opened descriptor
-// again covers a name that changes in between.
+// again covers a name that changes in between. errno is 0 after a refusal
+// by these rules, the system's error otherwise.
 int open_regular_in(int folder_fd, const char *name, target_use use, struct stat *st)
 {
     struct stat seen;
     if (sys.fstatat(folder_fd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     if (!S_ISREG(seen.st_mode)) {
-        errno = EINVAL;
+        errno = 0;
         return -1;
     }
     // O_WRONLY: a pass only writes, so a file its owner may write but not
@@ -65,9 +66,15 @@ int open_regular_in(int folder_fd, const char *name, target_use use, struct stat
     int fd = robust_openat(folder_fd, name, flags);
     if (fd < 0)
         return -1;
-    if (sys.fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || !same_file(*st, seen.st_dev, seen.st_ino)) {
+    if (sys.fstat(fd, st) != 0) {
+        int error = errno;
         close_fd(fd);
-        errno = EINVAL;
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode) || !same_file(*st, seen.st_dev, seen.st_ino)) {
+        close_fd(fd);
+        errno = 0;
         return -1;
     }
     if (!writing)
@@ -76,8 +83,9 @@ int open_regular_in(int folder_fd, const char *name, target_use use, struct stat
     // network file systems honour the flag on regular files.
     int status = sys.fcntl(fd, F_GETFL, 0);
     if (status < 0 || sys.fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        int error = errno;
         close_fd(fd);
-        errno = EINVAL;
+        errno = error;
         return -1;
     }
     return fd;
@@ -101,44 +109,60 @@ int32_t deletion_failure(int error)
 
 }  // namespace
 
-target_open open_target(const char *path, target_use use, purge_target *target)
+target_open open_target(const char *path, target_use use, purge_target *target, int *error)
 {
+    int ignored;
+    if (error == nullptr)
+        error = &ignored;
+    *error = 0;
     const char *name = nullptr;
     int folder_fd = open_folder_of(path, &name);
-    if (folder_fd < 0)
-        return failure_of(errno);
+    if (folder_fd < 0) {
+        *error = errno;
+        return failure_of(*error);
+    }
     // A path ending in a slash names a folder, never a file.
     if (name[0] == '\0') {
         close_fd(folder_fd);
+        *error = EISDIR;
         return target_open::refused;
     }
     struct stat st;
     int fd = open_regular_in(folder_fd, name, use, &st);
     if (fd < 0) {
-        int error = errno;
+        *error = errno;
         close_fd(folder_fd);
-        return failure_of(error);
+        return failure_of(*error);
     }
     target->folder_fd = folder_fd;
     target->fd = fd;
     target->name = name;
     target->device = st.st_dev;
     target->inode = st.st_ino;
+    target->opened = st;
     return target_open::opened;
 }
 
 // The file is still open here, so its inode number cannot have been given
 // to another file meanwhile; the check and the unlink are two calls, which
 // leaves only a swap of the name in between them unseen.
-int32_t delete_target(const purge_target &target)
+int32_t delete_target(const purge_target &target, int *error)
 {
+    int ignored;
+    if (error == nullptr)
+        error = &ignored;
+    *error = 0;
     struct stat now;
-    if (sys.fstatat(target.folder_fd, target.name, &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return deletion_failure(errno);
+    if (sys.fstatat(target.folder_fd, target.name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        *error = errno;
+        return deletion_failure(*error);
+    }
     if (!same_file(now, target.device, target.inode))
         return QN_PURGE_DELETE_FAILED;
-    if (sys.unlinkat(target.folder_fd, target.name, 0) != 0)
-        return deletion_failure(errno);
+    if (sys.unlinkat(target.folder_fd, target.name, 0) != 0) {
+        *error = errno;
+        return deletion_failure(*error);
+    }
     return QN_PURGE_OK;
 }
 

@@ -10,6 +10,7 @@
 #define PURGELIB_PURGE_TARGET_H
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace purgelib {
@@ -20,6 +21,7 @@ struct purge_target {
     const char *name = nullptr;  // the last component, inside the caller's path
     dev_t device = 0;
     ino_t inode = 0;
+    struct stat opened {};  // fstat of fd at the opening
 };
 
 enum class target_open {
@@ -37,13 +39,18 @@ enum class target_use {
     delete_only,
 };
 
-target_open open_target(const char *path, target_use use, purge_target *target);
+// On failure *error (when given) receives errno of the call that failed, or
+// 0 when the engine refused by its own rule (not a regular file, a path that
+// names a folder, a name that changed between the look and the opening).
+target_open open_target(const char *path, target_use use, purge_target *target,
+                        int *error = nullptr);
 
 // Removes the name when it still refers to the opened file: 0, or -4 (the
 // name or its folder is gone), -5 (access denied, busy, read-only file
 // system) or -6 (anything else, including a name that now refers to another
-// file, which is then left alone).
-int32_t delete_target(const purge_target &target);
+// file, which is then left alone). *error (when given) receives errno of
+// the failed call, 0 for a name that leads to another file.
+int32_t delete_target(const purge_target &target, int *error = nullptr);
 
 // Closes both descriptors; the target may be closed more than once.
 void close_target(purge_target *target);

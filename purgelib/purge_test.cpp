@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <map>
 #include <variant>
@@ -679,6 +680,132 @@ INSTANTIATE_TEST_SUITE_P(
                       owner_case{"no_access_left_whole", 0000, 1, 1, QN_PURGE_OPEN_FAILED, false, true},
                       owner_case{"no_access_deleted_without_passes", 0000, 0, 1, 0, false, false}),
     [](const ::testing::TestParamInfo<owner_case> &info) { return std::string(info.param.name); });
+
+
+namespace report_cases {
+
+// What the extended call tells beside its code: the step that failed and
+// the system's error of the call that failed there.
+struct report_case {
+    const char *name;
+    std::function<int(const sys_event &)> fail;
+    int32_t repetitions;
+    int32_t delete_after;
+    bool file_exists;
+    int32_t result;
+    int32_t step;
+    int32_t error;
+};
+
+void PrintTo(const report_case &c, std::ostream *os) { *os << c.name; }
+
+int on_second_block_of(call kind, const sys_event &e, int error)
+{
+    static int seen = 0;
+    if (e.kind == call::open)
+        seen = 0;
+    return e.kind == kind && ++seen == 2 ? error : 0;
+}
+
+class ExtendedReport : public ::testing::TestWithParam<report_case> {};
+
+TEST_P(ExtendedReport, NamesTheStepAndTheSystemError)
+{
+    const report_case &c = GetParam();
+    scratch_dir dir;
+    std::string file = c.file_exists ? dir.write("f", testing::pattern(40000)) : dir.path("f");
+    sys_recorder rec;
+    rec.fail = c.fail;
+    qn_purge_report report{};
+    report.size = sizeof report;
+
+    EXPECT_EQ(qn_purge_file_ex(file.c_str(), 1, c.repetitions, c.delete_after, 0, -1, nullptr, nullptr,
+                               &report),
+              c.result);
+    EXPECT_EQ(report.size, sizeof report);
+    EXPECT_EQ(report.result, c.result);
+    EXPECT_EQ(report.failed_step, c.step);
+    EXPECT_EQ(report.system_error, c.error) << strerrorname_np(report.system_error);
+    EXPECT_EQ(report.changed, 0);
+    EXPECT_TRUE(rec.all_closed());
+    // The older call gives the same code for the same failure.
+    if (c.file_exists && c.result != QN_PURGE_OK) {
+        EXPECT_EQ(qn_purge_file(file.c_str(), 1, c.repetitions, c.delete_after, 0, -1), c.result);
+    }
+}
+
+bool opening_for_writing(const sys_event &e) { return e.kind == call::open && (e.flags & O_ACCMODE) == O_WRONLY; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ExtendedReport,
+    ::testing::Values(
+        report_case{"purged", [](const sys_event &) { return 0; }, 2, 1, true, QN_PURGE_OK, QN_STEP_NONE, 0},
+        report_case{"open_denied", [](const sys_event &e) { return opening_for_writing(e) ? EACCES : 0; }, 1, 1,
+                    true, QN_PURGE_OPEN_FAILED, QN_STEP_OPEN, EACCES},
+        report_case{"busy_executable", [](const sys_event &e) { return opening_for_writing(e) ? ETXTBSY : 0; },
+                    1, 0, true, QN_PURGE_OPEN_FAILED, QN_STEP_OPEN, ETXTBSY},
+        report_case{"missing_delete_asked", [](const sys_event &) { return 0; }, 1, 1, false,
+                    QN_PURGE_DELETE_NOT_FOUND, QN_STEP_OPEN, ENOENT},
+        report_case{"missing_kept", [](const sys_event &) { return 0; }, 1, 0, false, QN_PURGE_OPEN_FAILED,
+                    QN_STEP_OPEN, ENOENT},
+        report_case{"disk_full", [](const sys_event &e) { return on_second_block_of(call::write, e, ENOSPC); }, 1,
+                    1, true, QN_PURGE_WRITE_FAILED, QN_STEP_WRITE, ENOSPC},
+        report_case{"flush_fails", [](const sys_event &e) { return on_second_block_of(call::flush, e, EIO); }, 1,
+                    1, true, QN_PURGE_FLUSH_FAILED, QN_STEP_FLUSH, EIO},
+        report_case{"deletion_denied", [](const sys_event &e) { return e.kind == call::unlink ? EPERM : 0; }, 1,
+                    1, true, QN_PURGE_DELETE_DENIED, QN_STEP_DELETE, EPERM}),
+    [](const ::testing::TestParamInfo<report_case> &info) { return std::string(info.param.name); });
+
+TEST(ExtendedReport, ArgumentFailuresHaveNoSystemError)
+{
+    qn_purge_report report{};
+    report.size = sizeof report;
+    EXPECT_EQ(qn_purge_file_ex("", 0, 1, 1, 0, -1, nullptr, nullptr, &report), QN_PURGE_EMPTY_PATH);
+    EXPECT_EQ(report.failed_step, QN_STEP_ARGUMENTS);
+    EXPECT_EQ(report.system_error, 0);
+    EXPECT_EQ(qn_purge_file_ex("/nowhere/f", 3, 1, 1, 0, -1, nullptr, nullptr, &report), QN_PURGE_BAD_TYPE);
+    EXPECT_EQ(report.failed_step, QN_STEP_ARGUMENTS);
+    EXPECT_EQ(qn_purge_file_ex("/nowhere/f", 0, 1, 1, 0, -1, nullptr, nullptr, nullptr),
+              QN_PURGE_DELETE_NOT_FOUND);
+}
+
+// A caller built against an earlier header hands a shorter report: only
+// the fields it knows are written, and `size` says how much was. A later
+// caller's longer report gets the fields this engine knows.
+TEST(ExtendedReport, WritesOnlyWhatTheCallersSizeHolds)
+{
+    struct longer_report {
+        qn_purge_report known;
+        int32_t later_field;
+    };
+    struct case_ {
+        uint32_t size;
+        uint32_t filled;
+    } cases[] = {{0, 0}, {3, 3}, {8, 8}, {10, 8}, {sizeof(qn_purge_report), sizeof(qn_purge_report)},
+                 {sizeof(longer_report), sizeof(qn_purge_report)}};
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.size);
+        longer_report report;
+        std::memset(&report, 0x5A, sizeof report);
+        report.known.size = c.size;
+        EXPECT_EQ(qn_purge_file_ex("/nowhere/f", 0, 1, 0, 0, -1, nullptr, nullptr, &report.known),
+                  QN_PURGE_OPEN_FAILED);
+        EXPECT_EQ(report.known.size, c.filled);
+        const unsigned char *raw = reinterpret_cast<const unsigned char *>(&report);
+        // Nothing past what was filled is touched (a size below 4 is not
+        // even given back).
+        for (size_t i = std::max<size_t>(c.filled, sizeof report.known.size); i < sizeof report; ++i)
+            ASSERT_EQ(raw[i], 0x5A) << "byte " << i;
+        if (c.filled >= 8) {
+            EXPECT_EQ(report.known.result, QN_PURGE_OPEN_FAILED);
+        }
+        if (c.filled >= 12) {
+            EXPECT_EQ(report.known.system_error, ENOENT);
+        }
+    }
+}
+
+}  // namespace report_cases
 
 }  // namespace
 }  // namespace purgelib

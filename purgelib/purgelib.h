@@ -30,7 +30,8 @@
 extern "C" {
 #endif
 
-/* Results of qn_purge_file, qn_purge_file_progress and purge_file. */
+/* Results of qn_purge_file, qn_purge_file_progress, qn_purge_file_ex and
+ * purge_file. */
 enum qn_purge_result {
     QN_PURGE_OK = 0,
     QN_PURGE_EMPTY_PATH = -1,
@@ -45,7 +46,58 @@ enum qn_purge_result {
     QN_PURGE_DELETE_FAILED = -6,
     /* Forcing a written block out to the disk failed. */
     QN_PURGE_FLUSH_FAILED = -7,
-    QN_PURGE_BAD_TYPE = -8
+    QN_PURGE_BAD_TYPE = -8,
+    /* Another program changed the file while it was purged (its size, its
+     * times or what its name leads to), or opened it for writing; the file
+     * was not deleted. Only qn_purge_file_ex returns it: the older calls give
+     * QN_PURGE_WRITE_FAILED for the same outcome. */
+    QN_PURGE_CHANGED = -9
+};
+
+/* The step of a purge call that failed, as qn_purge_file_ex reports it. */
+enum qn_purge_step {
+    QN_STEP_NONE = 0,
+    /* An empty path or a purge type out of range. */
+    QN_STEP_ARGUMENTS = 1,
+    /* Looking at the name, opening the folder or the file, or checking that
+     * it is a regular file. */
+    QN_STEP_OPEN = 2,
+    /* A write, or reading the file's length at the start of a pass. */
+    QN_STEP_WRITE = 3,
+    QN_STEP_FLUSH = 4,
+    /* The watch for other writers found a change (QN_PURGE_CHANGED), or the
+     * file's state after the last pass could not be read. */
+    QN_STEP_WATCH = 5,
+    QN_STEP_DELETE = 6
+};
+
+/* What one purge call did, for callers that want more than the code.
+ *
+ * Versioned by size: the caller sets `size` to sizeof(struct qn_purge_report)
+ * as its header declares it. The engine fills in only the fields that lie
+ * wholly within that size, and sets `size` to the number of bytes it filled
+ * in, so that a caller built against a later header (with fields added at
+ * the end) sees which fields an earlier engine left alone. Fields are only
+ * ever added at the end; none is removed or moved. A size below 4 makes the
+ * engine write nothing at all. */
+struct qn_purge_report {
+    uint32_t size;
+    /* The call's return value. */
+    int32_t result;
+    /* errno of the system call behind the failure, or 0: nothing failed, or
+     * the engine refused by its own rule (not a regular file, a name that
+     * now leads to another file, a change by another program). */
+    int32_t system_error;
+    /* enum qn_purge_step: where the failure happened, QN_STEP_NONE if none. */
+    int32_t failed_step;
+    /* Nonzero when another program changed the file during the purge
+     * (result QN_PURGE_CHANGED). */
+    int32_t changed;
+    /* Nonzero when the engine held a write lease on the file from its
+     * opening through the last pass, so that any other program opening it
+     * for writing (or truncating it) would have been seen. Without it only
+     * the file's size, times and name were compared. */
+    int32_t lease_held;
 };
 
 /* compare_files returns the offset of the first difference (0 or more), or
@@ -110,7 +162,14 @@ typedef void (*qn_progress_fn)(int64_t bytes_done, int64_t bytes_total, void *co
  * fails, the file stays and the pass's code is the result; otherwise, when
  * asked, the name is deleted through the folder it was opened in, and only
  * while it still refers to the overwritten file. A missing file gives
- * QN_PURGE_DELETE_NOT_FOUND when deletion was asked. */
+ * QN_PURGE_DELETE_NOT_FOUND when deletion was asked.
+ *
+ * A file that another program changes while it is purged (it grows or
+ * shrinks, its times or its name change after the last pass, or, where the
+ * kernel grants the engine a write lease, another program opens it for
+ * writing or truncates it) is not deleted, and no further pass is written;
+ * these calls then return QN_PURGE_WRITE_FAILED, qn_purge_file_ex returns
+ * QN_PURGE_CHANGED. */
 PURGELIB_API int32_t qn_purge_file(const char *path, int32_t purge_type, int32_t repetitions,
                                    int32_t delete_after, int32_t purge_slack, int32_t cluster_size);
 
@@ -118,6 +177,15 @@ PURGELIB_API int32_t qn_purge_file_progress(const char *path, int32_t purge_type
                                             int32_t repetitions, int32_t delete_after,
                                             int32_t purge_slack, int32_t cluster_size,
                                             qn_progress_fn progress, void *context);
+
+/* qn_purge_file_progress that also tells why it failed: `report` (may be
+ * null) receives the result, the system error and the step that failed (see
+ * struct qn_purge_report). It returns the same codes as
+ * qn_purge_file_progress, and in addition QN_PURGE_CHANGED. */
+PURGELIB_API int32_t qn_purge_file_ex(const char *path, int32_t purge_type, int32_t repetitions,
+                                      int32_t delete_after, int32_t purge_slack,
+                                      int32_t cluster_size, qn_progress_fn progress, void *context,
+                                      struct qn_purge_report *report);
 
 /* Older single-code form; always asks for deletion, which, as above, follows
  * only when every pass succeeded. */

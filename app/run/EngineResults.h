@@ -16,5 +16,8 @@ inline constexpr int DeleteDenied = QN_PURGE_DELETE_DENIED;    // access denied 
 inline constexpr int DeleteFailed = QN_PURGE_DELETE_FAILED;
 inline constexpr int FlushFailed = QN_PURGE_FLUSH_FAILED;
 inline constexpr int BadPurgeType = QN_PURGE_BAD_TYPE;
+// Another program changed the file while it was purged; it was kept. Only
+// the extended call gives it.
+inline constexpr int ChangedDuringPurge = QN_PURGE_CHANGED;
 
 } // namespace EngineResult

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstddef>
 #include <dlfcn.h>
 #include <mutex>
 #include <utility>
@@ -13,7 +14,9 @@ namespace {
 
 std::mutex bindLock;
 EnginePurgeFunction boundEngine = nullptr;
+EnginePurgeExFunction boundEngineEx = nullptr;
 EnginePurgeFunction testEngine = nullptr;
+EnginePurgeExFunction testEngineEx = nullptr;
 bool testEngineMayOverlap = false;
 QString loadedFrom;
 
@@ -48,7 +51,7 @@ QString LoadedEngineLibraryPath()
 bool BindEngine(QString *failure)
 {
     std::lock_guard lock(bindLock);
-    if (testEngine || boundEngine)
+    if (testEngine || testEngineEx || boundEngine)
         return true;
     const QByteArray path = QFile::encodeName(EngineLibraryPath());
     void *library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
@@ -65,6 +68,9 @@ bool BindEngine(QString *failure)
         return false;
     }
     boundEngine = reinterpret_cast<EnginePurgeFunction>(symbol);
+    // An engine from before the extended call still purges; its failures
+    // then come without the system's reason.
+    boundEngineEx = reinterpret_cast<EnginePurgeExFunction>(::dlsym(library, "qn_purge_file_ex"));
     Dl_info info;
     if (::dladdr(symbol, &info) != 0 && info.dli_fname)
         loadedFrom = QFile::decodeName(info.dli_fname);
@@ -75,28 +81,50 @@ bool BindEngine(QString *failure)
 
 int32_t CallEngine(const QByteArray &path, int32_t purgeType, int32_t repetitions,
                    int32_t deleteAfter, int32_t purgeSlack, int32_t clusterSize,
-                   qn_progress_fn progress, void *context)
+                   qn_progress_fn progress, void *context, qn_purge_report *report)
 {
     EnginePurgeFunction engine;
+    EnginePurgeExFunction engineEx;
     bool oneAtATime;
     {
         std::lock_guard lock(bindLock);
-        engine = testEngine ? testEngine : boundEngine;
-        oneAtATime = testEngine && !testEngineMayOverlap;
+        const bool standIn = testEngine || testEngineEx;
+        engineEx = standIn ? testEngineEx : boundEngineEx;
+        engine = standIn ? testEngine : boundEngine;
+        oneAtATime = standIn && !testEngineMayOverlap;
     }
-    if (!engine)
+    if (!engine && !engineEx)
         return -1;
     std::unique_lock call(callLock, std::defer_lock);
     if (oneAtATime)
         call.lock();
-    return engine(path.constData(), purgeType, repetitions, deleteAfter, purgeSlack, clusterSize,
-                  progress, context);
+    if (engineEx) {
+        qn_purge_report ignored {};
+        if (!report) {
+            ignored.size = sizeof ignored;
+            report = &ignored;
+        }
+        return engineEx(path.constData(), purgeType, repetitions, deleteAfter, purgeSlack, clusterSize, progress,
+                        context, report);
+    }
+    const int32_t result =
+        engine(path.constData(), purgeType, repetitions, deleteAfter, purgeSlack, clusterSize, progress, context);
+    if (report) {
+        // The result alone: size says so, as the engine's own report would.
+        const uint32_t filled = offsetof(qn_purge_report, system_error);
+        if (report->size >= filled) {
+            *report = qn_purge_report {};
+            report->size = filled;
+            report->result = result;
+        }
+    }
+    return result;
 }
 
 bool EngineCallsMayOverlap()
 {
     std::lock_guard lock(bindLock);
-    return !testEngine || testEngineMayOverlap;
+    return !(testEngine || testEngineEx) || testEngineMayOverlap;
 }
 
 EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function, EngineOverlap overlap)
@@ -104,4 +132,11 @@ EnginePurgeFunction SetEngineForTesting(EnginePurgeFunction function, EngineOver
     std::lock_guard lock(bindLock);
     testEngineMayOverlap = function && overlap == EngineOverlap::Allowed;
     return std::exchange(testEngine, function);
+}
+
+EnginePurgeExFunction SetEngineExForTesting(EnginePurgeExFunction function, EngineOverlap overlap)
+{
+    std::lock_guard lock(bindLock);
+    testEngineMayOverlap = function && overlap == EngineOverlap::Allowed;
+    return std::exchange(testEngineEx, function);
 }

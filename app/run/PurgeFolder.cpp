@@ -351,7 +351,7 @@ void Run::RetireOldestFile()
         outcome = QStringLiteral(": file is read-only, not purged (question not asked).");
     }
     if (outcome.isEmpty())
-        outcome = PurgeOutcomeText(result.purged, result.code);
+        outcome = PurgeOutcomeText(result.purged, result.code, result.failure.systemError);
     if (result.purged) {
         ++intNumFilesPurged;
         lngTotalBytes += file.bytes;

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,16 @@ void Fail(PurgeFailure *failure, PurgeFailure::Kind kind, const QString &text = 
         failure->kind = kind;
         failure->text = text;
         failure->otherNames = 0;
+        failure->systemError = 0;
     }
+}
+
+// The name is not in its folder (and the folder is: a path through a held
+// folder's descriptor always leads to it).
+bool NameIsGone(const QByteArray &path)
+{
+    struct stat st;
+    return ::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
 void ForwardProgress(int64_t done, int64_t total, void *context)
@@ -146,9 +156,23 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
     else
         clusterSize = -1;
 
+    qn_purge_report report {};
+    report.size = sizeof report;
     resultCode = CallEngine(path, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,
                             progress ? ForwardProgress : nullptr,
-                            progress ? const_cast<PurgeProgress *>(&progress) : nullptr);
+                            progress ? const_cast<PurgeProgress *>(&progress) : nullptr, &report);
+    const int systemError = report.size >= offsetof(qn_purge_report, failed_step) ? report.system_error : 0;
+    const int failedStep = report.size >= offsetof(qn_purge_report, changed) ? report.failed_step : QN_STEP_NONE;
+    // Another program (another purge of the same tree) removed the file
+    // after the checks above and before the engine opened it: it is gone,
+    // which is no failure to purge it.
+    if ((resultCode == EngineResult::DeleteNotFound || resultCode == EngineResult::OpenFailed)
+        && failedStep == QN_STEP_OPEN && systemError == ENOENT && NameIsGone(path)) {
+        Fail(failure, PurgeFailure::Vanished);
+        return false;
+    }
+    if (failure && resultCode < EngineResult::Success)
+        failure->systemError = systemError;
     return resultCode >= EngineResult::Success;
 }
 
@@ -160,25 +184,37 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
                         resultCode, progress, failure);
 }
 
-QString PurgeOutcomeText(bool purged, int code)
+QString PurgeOutcomeText(bool purged, int code, int systemError)
 {
     if (purged)
         return QStringLiteral(" purged.");
+    // The wording without its full stop, then the system's reason, if any,
+    // so that the line stays one sentence.
+    QString text;
     switch (code) {
     case EngineResult::OpenFailed:
-        return QStringLiteral(": unable to open file for writing.");
+        text = QStringLiteral(": unable to open file for writing");
+        break;
     case EngineResult::WriteFailed:
-        return QStringLiteral(": error when writing to file.");
+        text = QStringLiteral(": error when writing to file");
+        break;
     case EngineResult::FlushFailed:
-        return QStringLiteral(": error when flushing file.");
+        text = QStringLiteral(": error when flushing file");
+        break;
     case EngineResult::BadPurgeType:
         return QStringLiteral(": invalid purge type.");
+    case EngineResult::ChangedDuringPurge:
+        return QStringLiteral(": changed by another program while it was purged, not deleted.");
     case ReadOnlyRefused:
         return QStringLiteral(": file is read-only, not purged.\r\n"
                               "(Perhaps file is in use by another program.)");
     default:
-        return QStringLiteral(" NOT purged.");
+        text = QStringLiteral(" NOT purged");
+        break;
     }
+    if (systemError != 0)
+        text += QStringLiteral(": ") + SystemErrorText(systemError);
+    return text + QLatin1Char('.');
 }
 
 QString PurgeFailureText(const PurgeFailure &failure)

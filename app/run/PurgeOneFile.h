@@ -35,10 +35,15 @@ struct PurgeFailure {
     Kind kind = None;
     QString text;        // the platform's description (FileMode, EngineMissing, Unreachable)
     quint64 otherNames = 0;   // HardLink: the file's names besides this one
+    // With kind None: the system's error behind the engine's failure code
+    // (errno), 0 when the engine gave none.
+    int systemError = 0;
 };
 
 // Purges one file. Returns true when the engine reported success; resultCode
-// receives the engine's code, or ReadOnlyRefused. path is the file system's
+// receives the engine's code, or ReadOnlyRefused, and failure->systemError
+// the system's error behind a failure code. A file that the engine found
+// gone when it came to open it is Vanished, like one gone before. path is the file system's
 // bytes; a link at its end is never followed. A file with more than one name
 // is left alone (HardLink). When expected is given, the file must still be
 // the one the walk found (Replaced or Vanished otherwise). A read-only file
@@ -59,8 +64,10 @@ bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFil
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr);
 
 // What the report appends after a file's name (and size): " purged." when
-// purged, else the wording of the engine's code (or ReadOnlyRefused).
-QString PurgeOutcomeText(bool purged, int code);
+// purged, else the wording of the engine's code (or ReadOnlyRefused). A
+// failure with a system error ends with the system's text instead of the
+// full stop: ": unable to open file for writing: Permission denied.".
+QString PurgeOutcomeText(bool purged, int code, int systemError = 0);
 
 // What the report appends after the name of a file that was left alone or
 // failed outside the engine's codes (failure.kind not None).

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -254,6 +255,55 @@ private slots:
             QCOMPARE(SafetyOutcomeText(SafetyDecision::SensitiveNotAsked, QStringLiteral("exe")), text);
         else
             QCOMPARE(PurgeOutcomeText(purged, code), text);
+    }
+
+    // The reason follows the wording and the full stop ends it; codes
+    // without a system error keep their words exactly.
+    void outcomeTextsWithTheSystemsReason_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("open") << -2 << EACCES << ": unable to open file for writing: Permission denied.";
+        QTest::newRow("write") << -3 << ENOSPC << ": error when writing to file: No space left on device.";
+        QTest::newRow("flush") << -7 << EIO << ": error when flushing file: Input/output error.";
+        QTest::newRow("delete") << -5 << EPERM << " NOT purged: Operation not permitted.";
+        QTest::newRow("no reason") << -6 << 0 << " NOT purged.";
+        QTest::newRow("changed") << -9 << 0 << ": changed by another program while it was purged, not deleted.";
+    }
+    void outcomeTextsWithTheSystemsReason()
+    {
+        QFETCH(int, code);
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        QCOMPARE(PurgeOutcomeText(false, code, error), text);
+    }
+
+    // The real engine, refused by the system: the code, the reason and the
+    // line the report gives them; the file keeps every byte.
+    void realEngineTellsTheSystemsReason()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        SetEngineForTesting(nullptr);
+        QTemporaryDir dir;
+        const QString foreign = MakeFile(dir.filePath(QStringLiteral("theirs.txt")), "their data", 0644);
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        int code = 99;
+        PurgeFailure failure;
+        {
+            NoRootBypass asUser;
+            QVERIFY(asUser.active());
+            QVERIFY(!PurgeOneFile(foreign, 0, 1, true, false, false, code, {}, &failure));
+        }
+        QCOMPARE(code, -2);
+        QCOMPARE(int(failure.kind), int(PurgeFailure::None));
+        QCOMPARE(failure.systemError, EACCES);
+        QCOMPARE(PurgeOutcomeText(false, code, failure.systemError),
+                 QStringLiteral(": unable to open file for writing: Permission denied."));
+        QFile f(foreign);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("their data"));
     }
 
     void realEngine()

@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -96,6 +98,44 @@ int32_t SlowEngine(const char *path, int32_t, int32_t, int32_t del, int32_t, int
     return 0;
 }
 
+// Stands in for the engine's extended call: each file's name says what
+// became of it.
+int32_t ReasoningEngine(const char *path, int32_t, int32_t, int32_t, int32_t, int32_t, qn_progress_fn, void *,
+                        qn_purge_report *report)
+{
+    const QByteArray name = QByteArray(path).mid(QByteArray(path).lastIndexOf('/') + 1);
+    int32_t result = 0;
+    int32_t error = 0;
+    int32_t step = QN_STEP_NONE;
+    if (name == "denied.txt") {
+        result = QN_PURGE_OPEN_FAILED;
+        error = EACCES;
+        step = QN_STEP_OPEN;
+    } else if (name == "full.txt") {
+        result = QN_PURGE_WRITE_FAILED;
+        error = ENOSPC;
+        step = QN_STEP_WRITE;
+    } else if (name == "gone.txt" || name == "there.txt") {
+        // Another purge of the same tree took the first away just before
+        // the engine opened it; the second still has its name.
+        if (name == "gone.txt")
+            ::unlink(path);
+        result = QN_PURGE_DELETE_NOT_FOUND;
+        error = ENOENT;
+        step = QN_STEP_OPEN;
+    } else if (name == "changed.txt") {
+        result = QN_PURGE_CHANGED;
+        step = QN_STEP_WATCH;
+    } else {
+        ::unlink(path);
+    }
+    report->result = result;
+    report->system_error = error;
+    report->failed_step = step;
+    report->changed = result == QN_PURGE_CHANGED;
+    return result;
+}
+
 } // namespace
 
 class RunTest : public QObject {
@@ -108,7 +148,11 @@ private slots:
         QString failure;
         QVERIFY2(BindEngine(&failure), qPrintable(failure));
     }
-    void cleanup() { SetEngineForTesting(nullptr); }
+    void cleanup()
+    {
+        SetEngineForTesting(nullptr);
+        SetEngineExForTesting(nullptr);
+    }
 
     void listingWalksTheTreeInOrder()
     {
@@ -152,6 +196,68 @@ private slots:
         QCOMPARE(result.intNumFilesPurged, 2);
         QCOMPARE(result.lngTotalBytes, 114);
         QVERIFY(host.events.isEmpty());   // nothing to ask about .txt files
+    }
+
+    // Each failure line ends with the system's reason where the engine gave
+    // one; a file found gone by the engine is gone, not a failure; a file
+    // another program changed says so. None counts as purged.
+    void engineOutcomesWithTheirReasons()
+    {
+        Tree tree;
+        for (const char *name : {"changed.txt", "denied.txt", "full.txt", "gone.txt", "ok.txt", "there.txt"})
+            tree.file(name);
+        SetEngineExForTesting(ReasoningEngine);
+        ScriptedRunHost host;
+        const RunResult result = Go(Request(RunKind::Purge, tree.root(), "*.txt"), host);
+        QCOMPARE(WithoutClosingLine(host.report),
+                 tree.root() + "\r\n"
+                     + "changed.txt (57 bytes): changed by another program while it was purged, not deleted.\r\n"
+                     + "denied.txt (57 bytes): unable to open file for writing: Permission denied.\r\n"
+                     + "full.txt (57 bytes): error when writing to file: No space left on device.\r\n"
+                     + "gone.txt (57 bytes): gone before it could be purged.\r\n"
+                     + "ok.txt" + kLine
+                     + "there.txt (57 bytes) NOT purged: No such file or directory.\r\n"
+                     + "\r\n"
+                     + "Number of files: 6\r\nNumber of files purged: 1\r\n");
+        QCOMPARE(result.intNumFilesPurged, 1);
+        QVERIFY(tree.intact("changed.txt") && tree.intact("denied.txt"));
+    }
+
+    // The real engine against a log that another thread keeps appending to
+    // through its own descriptor: the file stays, and its line says why.
+    void fileChangedDuringItsPurgeIsKept()
+    {
+        Tree tree;
+        const QByteArray log = QFile::encodeName(tree.path(QStringLiteral("app.log")));
+        {
+            QFile f(tree.path(QStringLiteral("app.log")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(256 * 1024, 'L')) > 0);
+        }
+        const int fd = ::open(log.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            while (!stop) {
+                if (::write(fd, "one more line\n", 14) != 14)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+        ScriptedRunHost host;
+        RunRequest request = Request(RunKind::Purge, tree.root(), "*.log");
+        request.intPurgeType = 1;
+        request.intNumberOfPasses = 3;
+        const RunResult result = Go(request, host);
+        stop = true;
+        writer.join();
+        ::close(fd);
+        QVERIFY(tree.exists("app.log"));
+        QCOMPARE(result.intNumFilesPurged, 0);
+        static const QRegularExpression line(
+            QStringLiteral(R"(\r\napp\.log \([0-9,]+ bytes\): changed by another program while it was purged, )"
+                           R"(not deleted\.\r\n)"));
+        QVERIFY2(line.match(host.report).hasMatch(), qPrintable(host.report));
     }
 
     // The "Purge query": asked once per extension and run, except when
