@@ -139,6 +139,7 @@ void frmMain::ShowConfirmFiles()
 {
     lblConfirmFiles->setText(QString::fromLatin1(blnConfirmFiles ? kYes : kNo));
     lblConfirmFiles2->setText(QString::fromLatin1(blnConfirmFiles ? kConfirmYes : kConfirmNo));
+    ShowFlagStates();
 }
 
 void frmMain::cmdSetup_Released()
