@@ -53,13 +53,14 @@ private slots:
         const QScreen *screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
         QCOMPARE(screen->devicePixelRatio(), 1.5);
-        QCOMPARE((screen->geometry().size() * 1.5).toSize(), QSize(1280, 720));
+        QCOMPARE((QSizeF(screen->geometry().size()) * 1.5).toSize(), QSize(1280, 720));
     }
 
     void everyDialogOpensInsideTheScreen_data()
     {
         QTest::addColumn<QString>("corner");
         QTest::newRow("main window top left") << "top left";
+        QTest::newRow("main window centred") << "centre";
         QTest::newRow("main window bottom right") << "bottom right";
     }
     void everyDialogOpensInsideTheScreen()
@@ -75,8 +76,11 @@ private slots:
         ConnectHelpCommands(*w);
         ConnectFillDiskCommand(*w);
         const QRect area = w->screen()->availableGeometry();
+        const QSize frame = w->frameGeometry().size();
         if (corner == "bottom right")
-            w->move(area.bottomRight() - w->frameGeometry().bottomRight() + w->frameGeometry().topLeft());
+            w->move(area.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1));
+        else if (corner == "centre")
+            w->move(area.center() - QPoint(frame.width(), frame.height()) / 2);
         else
             w->move(area.topLeft());
         QVERIFY(area.contains(w->frameGeometry()));
@@ -134,7 +138,6 @@ private slots:
                                     "frmPurgeWarning", "frmConfirmFiles"}));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(user.verify());
-        w->close();
     }
 };
 
