@@ -99,6 +99,7 @@ void frmMain::BuildCommandColumn()
 {
     fraMenu = new QFrame(this);
     fraMenu->setObjectName(QStringLiteral("fraMenu"));
+    fraMenu->setAccessibleName(QStringLiteral("Commands"));
     fraMenu->setGeometry(X(kMenuLeft), Y(kMenuTop), X(kCommandWidth), Y(kNumCommands * kCommandHeight));
 
     cmdSingleFile = AddCommand(QStringLiteral("&Single file"), QStringLiteral("cmdSingleFile"), 2,

@@ -39,6 +39,8 @@ void frmMain::BuildSetupPanels()
 {
     fraSetup = new QGroupBox(this);
     fraSetup->setObjectName(QStringLiteral("fraSetup"));
+    // Panels without a caption: a screen reader names them by these.
+    fraSetup->setAccessibleName(QStringLiteral("Setup"));
     new QHBoxLayout(fraSetup);
     cmdLoadSetup = NewPanelButton(fraSetup, "Load setup", "cmdLoadSetup");
     cmdSaveSetup = NewPanelButton(fraSetup, "Save setup", "cmdSaveSetup");
@@ -50,6 +52,7 @@ void frmMain::BuildSetupPanels()
 
     picSaveSetup = new QFrame(this);
     picSaveSetup->setObjectName(QStringLiteral("picSaveSetup"));
+    picSaveSetup->setAccessibleName(QStringLiteral("Save setup"));
     picSaveSetup->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     picSaveSetup->setAutoFillBackground(true);
     new QHBoxLayout(picSaveSetup);

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 
@@ -75,7 +76,13 @@ private:
         const QMargins margins = FrameMarginsOf(window);
         QRect frame = QRect(window->pos(), window->size()).marginsAdded(QMargins(0, 0, margins.left() + margins.right(),
                                                                                   margins.top() + margins.bottom()));
-        const QRect area = ScreenOf(window, frame)->availableGeometry();
+        const QScreen *screen = ScreenOf(window, frame);
+        QRect area = screen->availableGeometry();
+        // At a fractional scale (1.5) the window system rounds the position
+        // in its own pixels; a pixel of room keeps the rounded frame inside.
+        const qreal ratio = screen->devicePixelRatio();
+        if (ratio != qFloor(ratio))
+            area.adjust(0, 0, -1, -1);
         if (frame.width() > area.width() || frame.height() > area.height()) {
             const QSize fits = (area.size() - QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
                                    .expandedTo(window->minimumSize());
@@ -115,7 +122,9 @@ QRect FittedFrame(const QRect &frame, const QRect &area)
 QMargins FrameMarginsOf(const QWidget *window)
 {
     const QMargins own = MarginsBetween(window->frameGeometry(), window->geometry());
-    if (!own.isNull() || window->isVisible())
+    // Unknown before the first showing, and again for a moment after each
+    // move while the window system has not yet framed the window anew.
+    if (!own.isNull())
         return own;
     const QWidget *parentWindow = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (IsFramedWindow(parentWindow))

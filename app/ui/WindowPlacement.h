@@ -27,6 +27,7 @@ void KeepOnScreen(QWidget *window);
 // The frame moved the least distance that brings it inside area.
 QRect FittedFrame(const QRect &frame, const QRect &area);
 
-// The window's frame around its client area: its own once the window system
-// has told it, else that of a shown window (frames of one desktop look alike).
+// The window's frame around its client area: its own when the window system
+// has told it, else that of a shown window (frames of one desktop look
+// alike); none on a desktop without frames.
 QMargins FrameMarginsOf(const QWidget *window);
