@@ -71,6 +71,10 @@ protected:
 private:
     static void FitNow(QWidget *window)
     {
+        // Before its first showing a window has no size of its own yet (a
+        // dialog's layout sizes it as it is shown): it is fitted then.
+        if (!window->isVisible())
+            return;
         if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
             return;
         const QMargins margins = FrameMarginsOf(window);
