@@ -6,6 +6,7 @@
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 
 #include <QPalette>
 #include <QPointer>
@@ -136,8 +137,8 @@ void FillDisk::Place(QWidget *dialog, const FillDiskHost &host) const
     if (!host.window || !host.menuFrame || !host.commandButton)
         return;
     const QRect frame = host.window->frameGeometry();
-    dialog->move(frame.left() + host.menuFrame->x() + host.menuFrame->width() + TwipsToPixelsX(100),
-                 frame.top() + host.menuFrame->y() + host.commandButton->y() + TwipsToPixelsY(330));
+    PlaceWindow(dialog, QPoint(frame.left() + host.menuFrame->x() + host.menuFrame->width() + TwipsToPixelsX(100),
+                               frame.top() + host.menuFrame->y() + host.commandButton->y() + TwipsToPixelsY(330)));
 }
 
 void FillDisk::WriteDummyFile(const QString &drive, const QString &folder, qint64 freeBytes, const FillDiskHost &host)

@@ -37,6 +37,7 @@ frmFillDisk::frmFillDisk(QWidget *parent)
     prgFill = new QProgressBar(this);
     prgFill->setObjectName(QStringLiteral("prgFill"));
     prgFill->setRange(0, kBarSteps);
+    prgFill->setAccessibleName(QStringLiteral("Dummy file written"));
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setWordWrap(true);

@@ -32,6 +32,7 @@ frmSpecifyDrive::frmSpecifyDrive(const FillDiskSystem &system, QWidget *parent)
     Drive->setObjectName(QStringLiteral("Drive"));
     Drive->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Drive->setMinimumWidth(TwipsToPixelsX(3600));
+    Drive->setAccessibleName(QStringLiteral("Disk drive"));
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
     cmdAccept->setObjectName(QStringLiteral("cmdAccept"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);

@@ -1,6 +1,7 @@
 #include "help/frmCredits.h"
 
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -51,6 +52,7 @@ frmCredits::frmCredits(QWidget *helpWindow, QPushButton *helpClose, const QStrin
 
     txbMsg = new QPlainTextEdit(this);
     txbMsg->setObjectName(QStringLiteral("txbMsg"));
+    txbMsg->setAccessibleName(QStringLiteral("Authorship and rights"));
     txbMsg->setReadOnly(true);
     txbMsg->setGeometry(X(240), Y(240), width() - X(480), height() - Y(750) - Y(360));
 
@@ -62,7 +64,7 @@ frmCredits::frmCredits(QWidget *helpWindow, QPushButton *helpClose, const QStrin
 
     if (helpWindow) {
         const QRect help = helpWindow->frameGeometry();
-        move(help.left() + (helpWindow->width() - width()) / 2, help.top() + Y(380));
+        PlaceWindow(this, QPoint(help.left() + (helpWindow->width() - width()) / 2, help.top() + Y(380)));
     }
     cmdClose->move((width() - cmdClose->width()) / 2, height() - Y(750));
     Fill();

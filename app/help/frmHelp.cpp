@@ -2,7 +2,9 @@
 
 #include "help/HelpText.h"
 #include "help/frmCredits.h"
+#include "ui/AccessibleWindow.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -42,9 +44,11 @@ frmHelp::frmHelp(QWidget *mainWindow, const QString &version)
     , m_version(version)
 {
     setObjectName(QStringLiteral("frmHelp"));
+    AnnounceAsWindow(this);
 
     txbText = new QPlainTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
+    txbText->setAccessibleName(QStringLiteral("Help text"));
     txbText->setReadOnly(true);
     txbText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -61,8 +65,8 @@ frmHelp::frmHelp(QWidget *mainWindow, const QString &version)
 
     if (mainWindow) {
         const QRect frame = mainWindow->frameGeometry();
-        move(frame.left() + X(100), frame.top() + Y(380));
         resize(mainWindow->width() - X(200), mainWindow->height() - Y(480));
+        PlaceWindow(this, QPoint(frame.left() + X(100), frame.top() + Y(380)));
     }
     ApplyResizeRule();
 }

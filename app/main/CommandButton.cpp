@@ -9,6 +9,21 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent)
 {
     setMouseTracking(true);
     setAutoDefault(false);
+    // The mouse handlers below never let QAbstractButton see a click, so
+    // clicked comes only from Space, the mnemonic and the accessible press
+    // action (animateClick): all of them mean the command itself.
+    connect(this, &QAbstractButton::clicked, this, [this] { emit released(Qt::LeftButton); });
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        if (!m_settingState)
+            emit released(Qt::LeftButton);
+    });
+}
+
+void CommandButton::SetState(bool on)
+{
+    m_settingState = true;
+    setChecked(on);
+    m_settingState = false;
 }
 
 void CommandButton::mousePressEvent(QMouseEvent *event)
@@ -40,20 +55,21 @@ void CommandButton::mouseMoveEvent(QMouseEvent *event)
 void CommandButton::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()
+        && event->modifiers() == Qt::NoModifier) {
+        // A command button is never a default button, so QPushButton would
+        // leave Enter to the window; here it runs the focused command.
         event->accept();
+        click();
         return;
     }
+    if (key == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit released(Qt::RightButton);
+        return;
+    }
+    // Space: pressed here, run on its release (QAbstractButton).
     QPushButton::keyPressEvent(event);
-}
-
-void CommandButton::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
-        event->accept();
-        return;
-    }
-    QPushButton::keyReleaseEvent(event);
 }
 
 PanelButton::PanelButton(const QString &caption, QWidget *parent)

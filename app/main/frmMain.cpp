@@ -9,7 +9,9 @@
 #include "platform/NameBytes.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
+#include "ui/AccessibleWindow.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 #include "util/FileProc.h"
 #include "util/PathText.h"
 
@@ -53,6 +55,7 @@ frmMain::frmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_QuitOnClose, true);
+    AnnounceAsWindow(this);
     strNotSpecified = Unscramble(QString(strScrambledNotSpecified));
     strOverwriteNoun = Unscramble(QString(strScrambledOverwriteNoun));
 
@@ -81,10 +84,13 @@ CommandButton *frmMain::AddCommand(const QString &caption, const QString &name, 
     button->setObjectName(name);
     button->setGeometry(0, Y(index * kCommandHeight), X(kCommandWidth), Y(kCommandHeight));
     connect(button, &CommandButton::released, this, [this, helpSection, action](Qt::MouseButton b) {
-        if (b == Qt::RightButton)
+        if (b == Qt::RightButton) {
             emit helpRequested(helpSection);
-        else
-            (this->*action)();
+            return;
+        }
+        (this->*action)();
+        // Whatever the command changed, the two toggles tell it.
+        ShowFlagStates();
     });
     return button;
 }
@@ -93,31 +99,37 @@ void frmMain::BuildCommandColumn()
 {
     fraMenu = new QFrame(this);
     fraMenu->setObjectName(QStringLiteral("fraMenu"));
+    fraMenu->setAccessibleName(QStringLiteral("Commands"));
     fraMenu->setGeometry(X(kMenuLeft), Y(kMenuTop), X(kCommandWidth), Y(kNumCommands * kCommandHeight));
 
-    cmdSingleFile = AddCommand(QStringLiteral("Single file"), QStringLiteral("cmdSingleFile"), 2,
+    cmdSingleFile = AddCommand(QStringLiteral("&Single file"), QStringLiteral("cmdSingleFile"), 2,
                                &frmMain::cmdSingleFile_Released);
-    cmdSpecifyDirectory = AddCommand(QStringLiteral("Specify folder"), QStringLiteral("cmdSpecifyDirectory"), 3,
+    cmdSpecifyDirectory = AddCommand(QStringLiteral("Specify fol&der"), QStringLiteral("cmdSpecifyDirectory"), 3,
                                      &frmMain::cmdSpecifyDirectory_Released);
-    cmdSpecifyFiles = AddCommand(QStringLiteral("Specify files"), QStringLiteral("cmdSpecifyFiles"), 3,
+    cmdSpecifyFiles = AddCommand(QStringLiteral("Specify f&iles"), QStringLiteral("cmdSpecifyFiles"), 3,
                                  &frmMain::cmdSpecifyFiles_Released);
-    cmdSubdirectories = AddCommand(QStringLiteral("Subfolders?"), QStringLiteral("cmdSubdirectories"), 4,
+    cmdSubdirectories = AddCommand(QStringLiteral("Su&bfolders?"), QStringLiteral("cmdSubdirectories"), 4,
                                    &frmMain::SubfoldersAction);
-    cmdProcessFiles[2] = AddCommand(QStringLiteral("List files"), QStringLiteral("cmdProcessFiles_2"), 5,
+    cmdProcessFiles[2] = AddCommand(QStringLiteral("&List files"), QStringLiteral("cmdProcessFiles_2"), 5,
                                     &frmMain::listFilesRequested);
-    cmdConfirmFiles = AddCommand(QStringLiteral("Confirm files?"), QStringLiteral("cmdConfirmFiles"), 6,
+    cmdConfirmFiles = AddCommand(QStringLiteral("&Confirm files?"), QStringLiteral("cmdConfirmFiles"), 6,
                                  &frmMain::ConfirmFilesAction);
-    cmdTypeOfPurge = AddCommand(QStringLiteral("Type of purge"), QStringLiteral("cmdTypeOfPurge"), 7,
+    cmdTypeOfPurge = AddCommand(QStringLiteral("&Type of purge"), QStringLiteral("cmdTypeOfPurge"), 7,
                                 &frmMain::cmdTypeOfPurge_Released);
-    cmdProcessFiles[1] = AddCommand(QStringLiteral("Purge files"), QStringLiteral("cmdProcessFiles_1"), 8,
+    cmdProcessFiles[1] = AddCommand(QStringLiteral("&Purge files"), QStringLiteral("cmdProcessFiles_1"), 8,
                                     &frmMain::purgeFilesRequested);
-    cmdFillDisk = AddCommand(QStringLiteral("Fill disk"), QStringLiteral("cmdFillDisk"), 10,
+    cmdFillDisk = AddCommand(QStringLiteral("&Fill disk"), QStringLiteral("cmdFillDisk"), 10,
                              &frmMain::fillDiskRequested);
-    cmdReportScreen = AddCommand(QStringLiteral("Report window"), QStringLiteral("cmdReportScreen"), 9,
+    cmdReportScreen = AddCommand(QStringLiteral("&Report window"), QStringLiteral("cmdReportScreen"), 9,
                                  &frmMain::reportWindowRequested);
-    cmdSetup = AddCommand(QStringLiteral("Setup"), QStringLiteral("cmdSetup"), 13, &frmMain::cmdSetup_Released);
-    cmdHelp = AddCommand(QStringLiteral("Help"), QStringLiteral("cmdHelp"), 15, &frmMain::cmdHelp_Released);
-    cmdQuit = AddCommand(QStringLiteral("Quit"), QStringLiteral("cmdQuit"), 16, &frmMain::cmdQuit_Released);
+    cmdSetup = AddCommand(QStringLiteral("Set&up"), QStringLiteral("cmdSetup"), 13, &frmMain::cmdSetup_Released);
+    cmdHelp = AddCommand(QStringLiteral("&Help"), QStringLiteral("cmdHelp"), 15, &frmMain::cmdHelp_Released);
+    cmdQuit = AddCommand(QStringLiteral("&Quit"), QStringLiteral("cmdQuit"), 16, &frmMain::cmdQuit_Released);
+
+    // The two flags are toggles: their state is what the row beside them
+    // shows, so that a screen reader announces it with the command.
+    cmdSubdirectories->setCheckable(true);
+    cmdConfirmFiles->setCheckable(true);
 
     cmdReportScreen->takesFocusOnHover = [this] { return !IsReportWindowShown || !IsReportWindowShown(); };
 }
@@ -151,6 +163,7 @@ void frmMain::BuildRows()
     lblSubdirectories2->setText(QString::fromLatin1(kSubfoldersNo));
     lblConfirmFiles->setText(QString::fromLatin1(kNo));
     lblConfirmFiles2->setText(QString::fromLatin1(kConfirmNo));
+    ShowFlagStates();
 
     lblTypeOfPurge = NewLabel(this, "lblTypeOfPurge");
     lblTypeOfPurge->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -199,6 +212,7 @@ void frmMain::StartUp()
 
     SetStartDefaults();
 
+    KeepOnScreen(this);
     show();
 
     LoadSetupForNextRun();
@@ -273,6 +287,15 @@ void frmMain::ShowSubfolders()
         lblSubdirectories->setText(QString::fromLatin1(kNo));
         lblSubdirectories2->setText(QString::fromLatin1(kSubfoldersNo));
     }
+    ShowFlagStates();
+}
+
+void frmMain::ShowFlagStates()
+{
+    cmdSubdirectories->SetState(lblSubdirectories->text() == QLatin1String(kYes));
+    cmdSubdirectories->setAccessibleDescription(lblSubdirectories2->text());
+    cmdConfirmFiles->SetState(lblConfirmFiles->text() == QLatin1String(kYes));
+    cmdConfirmFiles->setAccessibleDescription(lblConfirmFiles2->text());
 }
 
 void frmMain::RefreshFlagRows()
@@ -302,6 +325,7 @@ void frmMain::SubfoldersAction()
         blnSubdirectories = false;
         lblSubdirectories->setText(QString::fromLatin1(kNo));
         lblSubdirectories2->setText(QString::fromLatin1(kNoSubfolders));
+        ShowFlagStates();
         return;
     }
     blnSubdirectories = !blnSubdirectories;
@@ -314,6 +338,7 @@ void frmMain::ConfirmFilesAction()
     blnConfirmFiles = !blnConfirmFiles;
     lblConfirmFiles->setText(QString::fromLatin1(blnConfirmFiles ? kYes : kNo));
     lblConfirmFiles2->setText(QString::fromLatin1(blnConfirmFiles ? kConfirmYes : kConfirmNo));
+    ShowFlagStates();
     lblSetupFilename->clear();
 }
 
@@ -329,8 +354,8 @@ void frmMain::cmdTypeOfPurge_Released()
 {
     fraMenu->setEnabled(false);
     const QRect frame = frameGeometry();
-    m_typeOfPurge->move(frame.left() + fraMenu->width() + X(250),
-                        frame.top() + cmdProcessFiles[2]->y() + Y(440));
+    PlaceWindow(m_typeOfPurge, QPoint(frame.left() + fraMenu->width() + X(250),
+                                      frame.top() + cmdProcessFiles[2]->y() + Y(440)));
     ShowModal(m_typeOfPurge);
     fraMenu->setEnabled(true);
     ShowPurgeType();

@@ -161,6 +161,8 @@ private:
     void PlaceRow(QLabel *label, QWidget *command, int leftTwips, int widthTwips);
     void ShowSetupFilename(const QString &path);
     void ShowConfirmFiles();
+    // The checked state and description of the two toggles, from their rows.
+    void ShowFlagStates();
 
     void BuildWebLink();
 

@@ -39,6 +39,8 @@ void frmMain::BuildSetupPanels()
 {
     fraSetup = new QGroupBox(this);
     fraSetup->setObjectName(QStringLiteral("fraSetup"));
+    // Panels without a caption: a screen reader names them by these.
+    fraSetup->setAccessibleName(QStringLiteral("Setup"));
     new QHBoxLayout(fraSetup);
     cmdLoadSetup = NewPanelButton(fraSetup, "Load setup", "cmdLoadSetup");
     cmdSaveSetup = NewPanelButton(fraSetup, "Save setup", "cmdSaveSetup");
@@ -50,6 +52,7 @@ void frmMain::BuildSetupPanels()
 
     picSaveSetup = new QFrame(this);
     picSaveSetup->setObjectName(QStringLiteral("picSaveSetup"));
+    picSaveSetup->setAccessibleName(QStringLiteral("Save setup"));
     picSaveSetup->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     picSaveSetup->setAutoFillBackground(true);
     new QHBoxLayout(picSaveSetup);
@@ -139,6 +142,7 @@ void frmMain::ShowConfirmFiles()
 {
     lblConfirmFiles->setText(QString::fromLatin1(blnConfirmFiles ? kYes : kNo));
     lblConfirmFiles2->setText(QString::fromLatin1(blnConfirmFiles ? kConfirmYes : kConfirmNo));
+    ShowFlagStates();
 }
 
 void frmMain::cmdSetup_Released()

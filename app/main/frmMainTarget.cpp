@@ -12,6 +12,7 @@
 #include "main/frmSpecifyFiles.h"
 #include "platform/FolderEntries.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 #include "util/FileProc.h"
 #include "util/PathText.h"
 
@@ -90,7 +91,7 @@ void frmMain::cmdSpecifyDirectory_Released()
     // to be as wide as this window's.
     const QRect frame = frameGeometry();
     const int dialogFrameWidth = dialog->width() + frame.width() - width();
-    dialog->move(frame.left() + frame.width() - X(130) - dialogFrameWidth, frame.top() + fraMenu->y() + Y(330));
+    PlaceWindow(dialog, QPoint(frame.left() + frame.width() - X(130) - dialogFrameWidth, frame.top() + fraMenu->y() + Y(330)));
     ShowModal(dialog);
     if (!dialog->blnAccept)
         return;
@@ -139,7 +140,7 @@ void frmMain::cmdSpecifyFiles_Released()
     dialog->intNumFiles = intNumFiles;
     dialog->SetFolder(strDirpath);
     const QRect frame = frameGeometry();
-    dialog->move(frame.left() + fraMenu->width() + X(250), frame.top() + fraMenu->y() + Y(1030));
+    PlaceWindow(dialog, QPoint(frame.left() + fraMenu->width() + X(250), frame.top() + fraMenu->y() + Y(1030)));
     ShowModal(dialog);
     if (!dialog->blnAccept)
         return;

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(buttons.size(), table.size());
         int y = 0;
         for (int i = 0; i < table.size(); ++i) {
-            QCOMPARE(buttons[i]->text(), table[i].first);
+            QCOMPARE(QString(buttons[i]->text()).remove('&'), table[i].first);  // & marks the mnemonic
             QCOMPARE(buttons[i]->objectName(), table[i].second);
             QCOMPARE(buttons[i]->y(), y);
             QCOMPARE(buttons[i]->height(), TwipsToPixelsY(330));
@@ -141,13 +141,15 @@ private slots:
         QCOMPARE(help.size(), 1);
         QCOMPARE(help[0][0].toInt(), 0);
 
-        // A press that ends elsewhere, and the keyboard, run nothing.
+        // A press that ends elsewhere runs nothing.
         QTest::mousePress(w->cmdFillDisk, Qt::LeftButton);
         QTest::mouseRelease(w->cmdFillDisk, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(fill.size(), 1);
+        // The keyboard does (Space, then Enter: twice toggled).
         w->cmdConfirmFiles->setFocus();
         QTest::keyClick(w->cmdConfirmFiles, Qt::Key_Space);
+        QVERIFY(w->blnConfirmFiles);
         QTest::keyClick(w->cmdConfirmFiles, Qt::Key_Return);
-        QCOMPARE(fill.size(), 1);
         QVERIFY(!w->blnConfirmFiles);
     }
 

@@ -39,6 +39,8 @@ frmTypeOfPurge::frmTypeOfPurge(QWidget *parent)
         cboNumberOfPasses[t] = new QComboBox(this);
         cboNumberOfPasses[t]->setObjectName(Indexed("cboNumberOfPasses", t));
         cboNumberOfPasses[t]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // The column's heading stands above the first list only.
+        cboNumberOfPasses[t]->setAccessibleName(QStringLiteral("Number of times, purge type %1").arg(t + 1));
         lblPurgeType[t] = new QLabel(this);
         lblPurgeType[t]->setObjectName(Indexed("lblPurgeType", t));
         lblPurgeType[t]->setWordWrap(true);

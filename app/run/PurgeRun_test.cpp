@@ -267,7 +267,7 @@ private slots:
         user.onModal("frmConfirmFiles", [&](QDialog *d) {
             shownPaths.append(static_cast<frmConfirmFiles *>(d)->lblFile->text());
             stopVisible.append(button("cmdStop")->isVisible());
-            QVERIFY(!mainWindow->isVisible());   // out of the way while asking
+            QVERIFY(mainWindow->isVisible());   // stays where it is while asking
             ScriptedUser::click(d, answers[shownPaths.size() - 1]);
         });
         // Painted, so the user sees it, while the remaining files are purged

@@ -4,6 +4,7 @@
 #include "run/PurgeConfirmationText.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 
 #include <QWidget>
 
@@ -56,7 +57,7 @@ void ShowReportForRun(frmReport &report, const QString &caption, const RunStart 
     report.setWindowTitle(caption + QLatin1Char(' ') + ShownText(start.strFilespec));
     if (start.placement) {
         report.resize(start.placement->width(), report.height());
-        report.move(start.placement->x(), start.placement->y() + TwipsToPixelsY(450));
+        PlaceWindow(&report, start.placement->pos() + QPoint(0, TwipsToPixelsY(450)));
     }
     report.show();
 }

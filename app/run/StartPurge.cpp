@@ -10,6 +10,7 @@
 #include "run/frmPurgeWarning.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 #include "util/FileProc.h"
 
 #include <QWidget>
@@ -43,7 +44,7 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
 
     frmPurgeConfirmation &confirmation = frmPurgeConfirmation::Instance();
     if (start.placement)
-        confirmation.move(start.placement->x() + TwipsToPixelsX(2350), start.placement->y() + TwipsToPixelsY(2770));
+        PlaceWindow(&confirmation, start.placement->pos() + QPoint(TwipsToPixelsX(2350), TwipsToPixelsY(2770)));
     setup.SetNumFiles(numFiles);
     confirmation.blnSubdirectories = subdirectories;
     confirmation.intNumFiles = numFiles;

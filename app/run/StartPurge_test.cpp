@@ -9,6 +9,9 @@
 #include "run/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
+
+#include <QScreen>
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -128,7 +131,12 @@ private slots:
                          + "*.txt ?\r\n(This will permanently destroy all data in these files.)");
             QCOMPARE(w->cmdDoPurge->text(), QStringLiteral("Yes, purge these files"));
             QVERIFY(!fraMenu->isEnabled() && !fraSetup->isEnabled());
-            QCOMPARE(d->pos(), mainWindow->pos() + QPoint(TwipsToPixelsX(2350), TwipsToPixelsY(2770)));
+            // Its place beside the main window, moved left as far as the
+            // test's 800-pixel screen needs.
+            const QPoint place = mainWindow->pos() + QPoint(TwipsToPixelsX(2350), TwipsToPixelsY(2770));
+            QCOMPARE(d->frameGeometry().topLeft(),
+                     FittedFrame(QRect(place, d->frameGeometry().size()), d->screen()->availableGeometry()).topLeft());
+            QCOMPARE(d->y(), place.y());
             ScriptedUser::click(d, "cmdCancel");
         });
         user.expectMessage("No files purged.", "Purge cancelled", MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);

@@ -1,6 +1,7 @@
 #include "run/frmConfirmFiles.h"
 
 #include "run/ReportRunControls.h"
+#include "ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,22 @@ frmConfirmFiles::frmConfirmFiles(QWidget *parent)
             Report->StopRun();
         Answer(false);
     });
+    KeepOnScreen(this);
+}
+
+void frmConfirmFiles::setVisible(bool visible)
+{
+    // The question for the next file opens where the last one stood (or
+    // where the user moved it). Left to Qt, a dialog shown again is centred
+    // anew, and a window manager that takes the position for the frame's
+    // corner shifts it down by the title bar at every file.
+    if (visible && placed && !isVisible())
+        move(place);
+    if (!visible && isVisible()) {
+        place = pos();
+        placed = true;
+    }
+    QDialog::setVisible(visible);
 }
 
 frmConfirmFiles &frmConfirmFiles::Instance()

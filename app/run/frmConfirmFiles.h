@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 
 class QLabel;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
     // quitting) has confirmed nothing.
     bool Answered() const { return answered; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -40,4 +43,7 @@ private:
     void Answer(bool confirmed);
 
     bool answered = false;
+    // Where the user last saw the question (its frame's top-left corner).
+    bool placed = false;
+    QPoint place;
 };

@@ -1,6 +1,8 @@
 #include "run/frmReport.h"
 
+#include "ui/AccessibleWindow.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,9 +62,13 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     // the program (as closing the last window would) while the run still
     // has a file's outcome and its summary to write.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Until a run names it after its command and files.
+    setWindowTitle(QStringLiteral("Report window"));
+    AnnounceAsWindow(this);
 
     txbText = new QPlainTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
+    txbText->setAccessibleName(QStringLiteral("Report"));
     txbText->setReadOnly(true);
     txbText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txbText->setUndoRedoEnabled(false);  // the report is never edited; an undo history would double it
@@ -105,7 +111,7 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     // starters place it again before each run.
     resize(parent ? parent->width() : X(9000), Y(kRunTextAreaHeightTw + kWindowOverTextAreaTw));
     if (parent)
-        move(parent->x(), parent->y() + Y(420));
+        PlaceWindow(this, parent->pos() + QPoint(0, Y(420)));
     SetTextAreaHeightTw(kRunTextAreaHeightTw);
 }
 

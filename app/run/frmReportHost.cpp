@@ -10,6 +10,7 @@
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/Seams.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -107,13 +108,13 @@ AntiVirusAnswer frmReport::AdviseAntiVirus(const QString &path)
     MoveCaretToEnd();
     const QPoint place = pos() + QPoint(TwipsToPixelsX(2400), TwipsToPixelsY(1675));
     frmAntiVirusQuery &query = frmAntiVirusQuery::Instance();
-    query.move(place);
+    PlaceWindow(&query, place);
     ShowModal(&query);
     if (query.blnNo) {
         advice.blnShowPurgeWarning = false;
         return AntiVirusAnswer::GoOn;
     }
-    advice.move(place);
+    PlaceWindow(&advice, place);
     advice.strPurgeFilePath = path;
     advice.Report = this;
     ShowModal(&advice);
@@ -134,15 +135,9 @@ ConfirmAnswer frmReport::ConfirmFile(const QString &path)
     confirmStop_ = false;
     MoveCaretToEnd();
     Clock->stop();
-    QWidget *mainWindow = parentWidget();
-    if (mainWindow)
-        mainWindow->hide();
-    // Painted now: with its owner just hidden, the window would otherwise
-    // show an empty report for as long as the question is open.
-    repaint();
+    // The main window stays shown: hidden and shown again for every file, it
+    // came back wherever the window manager put it.
     ShowModal(&dialog);
-    if (mainWindow)
-        mainWindow->show();
     raise();
     activateWindow();
     Clock->start();
@@ -210,6 +205,7 @@ void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total)
         prgFile->setObjectName(QStringLiteral("prgFile"));
         prgFile->setRange(0, 1000);
         prgFile->setTextVisible(false);
+        prgFile->setAccessibleName(QStringLiteral("Progress of the file being purged"));
     }
     if (!prgFile->isVisible()) {
         // The file takes long enough to be watched. Below the buttons, as

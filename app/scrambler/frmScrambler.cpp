@@ -2,6 +2,7 @@
 
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
+#include "ui/AccessibleWindow.h"
 #include "ui/Seams.h"
 
 #include <QClipboard>
@@ -40,6 +41,7 @@ frmScrambler::frmScrambler(QWidget *parent)
     setObjectName(QStringLiteral("frmScrambler"));
     setWindowTitle(Unscramble(QString(strScrambledScramblerCaption)));
     setAttribute(Qt::WA_QuitOnClose, true);
+    AnnounceAsWindow(this);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const char *boxNames[3] = {"txbString", "txbScrambledString", "txbUnscrambledString"};
@@ -69,6 +71,15 @@ frmScrambler::frmScrambler(QWidget *parent)
         cmdCopyToClipboard[i] = NewButton(QStringLiteral("Copy to clipboard"), Indexed("cmdCopyToClipboard", i), this);
         cmdPasteFromClipboard[i] =
             NewButton(QStringLiteral("Paste from clipboard"), Indexed("cmdPasteFromClipboard", i), this);
+        // Three boxes have the same three buttons: a screen reader names the
+        // box each acts on, which a sighted user sees from where it stands.
+        const QString box = QString::fromLatin1(captions[i]).chopped(1);
+        boxes[i]->setAccessibleName(box);
+        captionLabels[i]->setBuddy(boxes[i]);
+        cmdClear[i]->setAccessibleName(QStringLiteral("Clear ") + box.toLower());
+        cmdCopyToClipboard[i]->setAccessibleName(QStringLiteral("Copy ") + box.toLower()
+                                                 + QStringLiteral(" to clipboard"));
+        cmdPasteFromClipboard[i]->setAccessibleName(QStringLiteral("Paste from clipboard into ") + box.toLower());
 
         auto *heading = new QHBoxLayout;
         heading->addWidget(captionLabels[i]);
