@@ -123,7 +123,7 @@ private slots:
                                "Quillon 2.30d", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         QVERIFY(user.verify());
-        QCOMPARE(user.openedWebAddresses(), QStringList({kDocumentationAddress}));
+        QCOMPARE(user.openedWebAddresses(), QStringList({DocumentationAddress()}));
     }
 };
 
