@@ -2,10 +2,10 @@
 
 #include "help/HelpText.h"
 #include "help/frmCredits.h"
+#include "ui/FixedFont.h"
 #include "ui/Seams.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -47,7 +47,7 @@ frmHelp::frmHelp(QWidget *mainWindow, const QString &version)
     txbText->setObjectName(QStringLiteral("txbText"));
     txbText->setReadOnly(true);
     txbText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txbText->setFont(FixedWidthFont());
     txbText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     cmdCredit = NewButton(this, "Author", "cmdCredit");
