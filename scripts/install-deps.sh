@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core fonts-noto-mono
   openbox at-spi2-core python3-pyatspi dbus-x11
   dpkg-dev lintian desktop-file-utils appstream libglib2.0-bin
   xdg-utils

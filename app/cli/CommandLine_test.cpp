@@ -87,8 +87,8 @@ struct Outcome {
     QString err;
 };
 
-// No terminal: standard input, output and error are pipes.
-Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {})
+// No terminal: standard input, output and error are pipes; no display.
+Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {}, const QString &program = Quillon())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -96,7 +96,7 @@ Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
-    process.start(Quillon(), arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted())
         return {};
     process.write(input);
@@ -279,6 +279,34 @@ private slots:
         QVERIFY(outcome.out.isEmpty());
         QVERIFY(tree.intact("a.txt") && tree.intact("a*.txt") && tree.intact("sub/deeper/d.txt"));
         QVERIFY(outside.intact("secret.txt"));
+    }
+
+    // Over SSH there is no display: the window programs say so and what
+    // works without one, instead of Qt's abort.
+    void windowWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("quillon FILE") << "quillon" << QStringList{"@a.txt"};
+        QTest::newRow("quillon") << "quillon" << QStringList{};
+        QTest::newRow("quillon-scrambler") << "quillon-scrambler" << QStringList{};
+    }
+    void windowWithoutADisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        Tree tree;
+        tree.file("a.txt");
+        for (QString &argument : arguments)
+            argument = tree.path(argument.mid(1));
+        const Outcome outcome =
+            RunQuillon(arguments, {}, QCoreApplication::applicationDirPath() + QLatin1Char('/') + program);
+        QCOMPARE(outcome.status, 2);
+        QCOMPARE(outcome.err, program + ": no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), "
+                                        "so the window cannot open.\n"
+                                        "quillon --list and quillon --purge work without a display; "
+                                        "quillon --help tells how.\n");
+        QVERIFY(tree.intact("a.txt"));
     }
 
     // The listing's lines are the report window's, line for line.

@@ -39,8 +39,8 @@ Section SectionText(int section)
                     "and/or fixed bit patterns, forces every written block out to the disk, and only then "
                     "deletes the file. What was in the file can then no longer be read back, neither by the "
                     "programs that open files nor by tools that recover deleted files from a disk.",
-                    "This window is a shorter version of the online documentation, which the name \"Quillon\" "
-                    "at the lower right of the main window opens in your web browser. You can make this "
+                    "This window is a shorter version of the documentation installed with the program, which "
+                    "the name \"Quillon\" at the lower right of the main window opens in your web browser. You can make this "
                     "window larger for easier reading.",
                     "The sections roughly follow the command buttons of the main window from top to bottom. "
                     "A right-click on a command button opens this help at the section about that command.",
@@ -62,10 +62,11 @@ Section SectionText(int section)
                     "First choose the (top) folder with \"Specify folder\". The list at the top offers the "
                     "mounted volumes, each named by the folder it is mounted on, such as \"/\", \"/home\" or "
                     "\"/media/ann/USB\"; choose another one if the folder lies on another disk. In the folder "
-                    "tree, locate the folder, double-click it to open it, and click \"Accept\": the folder "
-                    "that is open is the one taken. A link to a folder is shown with an arrow and the place "
-                    "it leads to; if you open a folder through a link, Quillon says so and uses the folder "
-                    "the link leads to.",
+                    "tree, locate the folder (a double-click opens or closes it) and click it, or type or "
+                    "paste its path in the \"Folder\" box, and click \"Accept\" or press Enter: the folder "
+                    "that is selected, named in the box, is the one taken. A link to a folder is shown with "
+                    "an arrow and the place it leads to; if you choose a folder through a link, Quillon says "
+                    "so and uses the folder the link leads to.",
                     "Then choose which files of the folder with \"Specify files\": one file from the list, "
                     "all files (*.*), all files with a particular extension (\"Purge all files with a "
                     "particular extension\" and, for example, txt for every file whose name ends in "

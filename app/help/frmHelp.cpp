@@ -3,11 +3,11 @@
 #include "help/HelpText.h"
 #include "help/frmCredits.h"
 #include "ui/AccessibleWindow.h"
+#include "ui/FixedFont.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -51,7 +51,7 @@ frmHelp::frmHelp(QWidget *mainWindow, const QString &version)
     txbText->setAccessibleName(QStringLiteral("Help text"));
     txbText->setReadOnly(true);
     txbText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txbText->setFont(FixedWidthFont());
     txbText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     cmdCredit = NewButton(this, "Author", "cmdCredit");

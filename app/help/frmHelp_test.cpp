@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextCursor>
 #include <memory>
@@ -70,7 +71,10 @@ private slots:
         QCOMPARE(help->pos(), mainWindow->pos() + QPoint(X(100), Y(380)));
         QCOMPARE(help->size(), QSize(mainWindow->width() - X(200), mainWindow->height() - Y(480)));
         QVERIFY(help->txbText->isReadOnly());
-        QVERIFY(QFontInfo(help->txbText->font()).fixedPitch());
+        // Columns line up: one width for a narrow, a wide and a point.
+        const QFontMetricsF metrics(help->txbText->font());
+        QCOMPARE(metrics.horizontalAdvance('W'), metrics.horizontalAdvance('i'));
+        QCOMPARE(metrics.horizontalAdvance('.'), metrics.horizontalAdvance('i'));
         QCOMPARE(help->cmdCredit->text(), QString("Author"));
         QCOMPARE(help->cmdClose->text(), QString("Close"));
         QVERIFY(help->cmdCredit->x() < help->cmdClose->x());

@@ -1,6 +1,9 @@
 #include "main/FolderTreeModel.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QStyle>
 #include <QFont>
 #include <QFileSystemModel>
 
@@ -72,6 +75,14 @@ QVariant FolderTreeModel::data(const QModelIndex &index, int role) const
         QFont font = QSortFilterProxyModel::data(index, role).value<QFont>();
         font.setBold(true);
         return font;
+    }
+    if (role == Qt::DecorationRole) {
+        // Without an icon theme the file system model gives no icon at all.
+        const QVariant icon = QSortFilterProxyModel::data(index, role);
+        if (!icon.value<QIcon>().isNull())
+            return icon;
+        const bool link = m_folders->fileInfo(mapToSource(index)).isSymLink();
+        return QApplication::style()->standardIcon(link ? QStyle::SP_DirLinkIcon : QStyle::SP_DirIcon);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QSortFilterProxyModel::data(index, role);

@@ -27,7 +27,8 @@ public:
     QString PathOf(const QModelIndex &index) const;
     bool IsLink(const QModelIndex &index) const;
 
-    // The open folder is drawn in bold, apart from a row merely clicked.
+    // The selected folder is drawn in bold as well, so that it still stands
+    // out when the tree has lost the focus and its highlight has faded.
     void SetOpenFolder(const QString &path);
 
     QFileSystemModel *Folders() const { return m_folders; }

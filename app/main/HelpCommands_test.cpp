@@ -13,10 +13,13 @@
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QUrl>
 
 namespace {
 
@@ -31,6 +34,32 @@ class HelpCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The installed copy wins; the build's is for a program run from the
+    // build; with neither, the installed place, so that opening it fails
+    // with the warning.
+    void documentationAddress_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("built");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("installed") << true << true << "share/doc/quillon/html/index.html";
+        QTest::newRow("from the build") << false << true << "docs/html/index.html";
+        QTest::newRow("none") << false << false << "share/doc/quillon/html/index.html";
+    }
+    void documentationAddress()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, built);
+        QFETCH(QString, opened);
+        QTemporaryDir prefix;
+        QDir(prefix.path()).mkdir("bin");
+        if (installed)
+            WriteBytes(prefix.filePath("share/doc/quillon/html/index.html"), "<html/>");
+        if (built)
+            WriteBytes(prefix.filePath("docs/html/index.html"), "<html/>");
+        QCOMPARE(DocumentationAddress(prefix.filePath("bin")), QUrl::fromLocalFile(prefix.filePath(opened)).toString());
+    }
+
     void cleanup()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -123,7 +152,7 @@ private slots:
                                "Quillon 2.30d", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
         QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         QVERIFY(user.verify());
-        QCOMPARE(user.openedWebAddresses(), QStringList({kDocumentationAddress}));
+        QCOMPARE(user.openedWebAddresses(), QStringList({DocumentationAddress()}));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "SetupFile.h"
 
+#include "platform/NameBytes.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -57,8 +59,11 @@ std::optional<SetupValues> ReadSevenLines(QIODevice &device)
     v.strVersion = QString::fromUtf8(*lines[0]);
     v.intSubfoldersCode = *subfolders;
     v.intConfirmFilesCode = *confirm;
-    v.strDirpath = QString::fromUtf8(*lines[3]);
-    v.strFilespec = QString::fromUtf8(*lines[4]);
+    // Folder and file names are the file system's bytes, kept exactly: a
+    // name that is not UTF-8 read back with U+FFFD or '?' for its byte would
+    // be another name, or a pattern that selects its neighbours.
+    v.strDirpath = NameText(*lines[3]);
+    v.strFilespec = NameText(*lines[4]);
     v.intPurgeType = *type;
     v.intNumPasses = *passes;
     return v;
@@ -94,8 +99,8 @@ QByteArray FormatSetupFile(const SetupValues &v)
     line(v.strVersion.toUtf8());
     line(QByteArray::number(v.intSubfoldersCode));
     line(QByteArray::number(v.intConfirmFilesCode));
-    line(v.strDirpath.toUtf8());
-    line(v.strFilespec.toUtf8());
+    line(NameBytes(v.strDirpath));
+    line(NameBytes(v.strFilespec));
     line(QByteArray::number(v.intPurgeType));
     line(QByteArray::number(v.intNumPasses));
     return out;

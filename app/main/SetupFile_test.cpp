@@ -1,6 +1,7 @@
 // The setup file format: what the writer produces, what the reader makes of
 // good and damaged files, and that a failed save leaves the old file alone.
 #include "main/SetupFile.h"
+#include "platform/NameBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -63,6 +64,7 @@ private slots:
         QTest::newRow("empty target") << Values(0, 1, "", "", 2, 3);
         QTest::newRow("comma and blanks") << Values(0, 0, "/tmp/a, b/", " x,y.doc ", 0, 9);
         QTest::newRow("case and UTF-8") << Values(1, 1, "/home/ann/Übung/Été/", "Ä*.TXT", 2, 1);
+        QTest::newRow("names not UTF-8") << Values(0, 0, NameText("/old/\xC9t\xE9/"), NameText("caf\xE9.txt"), 0, 1);
     }
     void roundTrips()
     {

@@ -1,5 +1,9 @@
 #include "main/TargetChoice.h"
 
+#include "platform/NameBytes.h"
+#include "util/NameMatching.h"
+
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <climits>
@@ -41,6 +45,24 @@ QString WildcardNameMessage(const QString &name)
         + QStringLiteral("Rename the file, then choose it again.");
 }
 
+QString OtherFileSelectedBy(const QString &name, const QList<QByteArray> &names)
+{
+    for (const QByteArray &bytes : names) {
+        const QString other = NameText(bytes);
+        if (other != name && MatchesFilespec(other, name, true))
+            return other;
+    }
+    return QString();
+}
+
+QString OtherFileMessage(const QString &name, const QString &other)
+{
+    return QStringLiteral("The name of the file ") + name
+        + QStringLiteral(", read as a file specification, also selects the file ") + other
+        + QStringLiteral(": chosen as a single file, it would select other files as well.  ")
+        + QStringLiteral("Rename the file, then choose it again.");
+}
+
 int FolderOpenError(const QString &folder)
 {
     if (folder.isEmpty())
@@ -68,6 +90,23 @@ QString RealFolder(const QString &path, int *error)
     if (!real.endsWith(QLatin1Char('/')))
         real += QLatin1Char('/');
     return real;
+}
+
+QString TypedFolder(const QString &typed, const QString &base, int *error)
+{
+    QString path = typed.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    else if (!path.isEmpty() && !path.startsWith(QLatin1Char('/')))
+        path = base + QLatin1Char('/') + path;
+    if (const int failure = FolderOpenError(path)) {
+        *error = failure;
+        return QString();
+    }
+    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (names.contains(QLatin1String(".")) || names.contains(QLatin1String("..")))
+        return WithoutFinalSlash(RealFolder(path, error));
+    return QLatin1Char('/') + names.join(QLatin1Char('/'));
 }
 
 bool SameFolderText(const QString &a, const QString &b)

@@ -67,6 +67,8 @@ private slots:
         WriteBytes(root + "files/A.TXT", "A");
         WriteBytes(root + "files/a*.txt", "*");
         WriteBytes(root + "files/notes.doc", "d");
+        WriteBytes(root + "ends/end", "e");
+        WriteBytes(root + "ends/end.", "e");
         QDir().mkpath(root + "files/sub");
         QDir().mkpath(root + "only subfolders/sub");
         QDir().mkpath(root + "empty");
@@ -95,6 +97,11 @@ private slots:
         QTest::newRow("name with a star")
             << "files/a*.txt"
             << "The name of the file a*.txt contains * or ?, which a file specification reads as wildcards: "
+               "chosen as a single file, it would select other files as well.  Rename the file, then choose it again."
+            << "" << "" << "";
+        QTest::newRow("name that also selects another")
+            << "ends/end."
+            << "The name of the file end., read as a file specification, also selects the file end: "
                "chosen as a single file, it would select other files as well.  Rename the file, then choose it again."
             << "" << "" << "";
         QTest::newRow("name with a question mark")

@@ -177,7 +177,7 @@ void frmMain::BuildWebLink()
     lblWebLink = new QLabel(this);
     lblWebLink->setObjectName(QStringLiteral("lblWebLink"));
     const QString name = Unscramble(QString(strScrambledProductName));
-    const QString address = QString::fromLatin1(kDocumentationAddress);
+    const QString address = DocumentationAddress();
     lblWebLink->setTextFormat(Qt::RichText);
     lblWebLink->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), name.toHtmlEscaped()));
     lblWebLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -187,7 +187,7 @@ void frmMain::BuildWebLink()
     lblWebLink->move(X(kClientWidth - kMenuLeft) - lblWebLink->width(),
                      fraMenu->y() + cmdQuit->y() + (cmdQuit->height() - lblWebLink->height()) / 2);
     connect(lblWebLink, &QLabel::linkActivated, this,
-            [this] { OpenWebPage(QString::fromLatin1(kDocumentationAddress), strTitle); });
+            [this] { OpenWebPage(DocumentationAddress(), strTitle); });
 }
 
 void frmMain::StartUp()

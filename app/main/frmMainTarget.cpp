@@ -11,6 +11,9 @@
 #include "main/frmSpecifyDirectory.h"
 #include "main/frmSpecifyFiles.h"
 #include "platform/FolderEntries.h"
+#include "platform/HeldFolder.h"
+#include "platform/NameBytes.h"
+#include "run/FolderReading.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
 #include "util/FileProc.h"
@@ -64,6 +67,13 @@ void frmMain::cmdSingleFile_Released()
     const QString real = RealFolder(folder, &error);
     if (real.isEmpty()) {
         MsgBox(SystemErrorText(error), QStringLiteral("Error"), MsgIcon::Warning);
+        return;
+    }
+    const QString other =
+        OtherFileSelectedBy(fileName, ReadFolder(HeldFolder::Open(NameBytes(real), FolderLink::Follow)).files);
+    if (!other.isEmpty()) {
+        MsgBox(OtherFileMessage(ShownText(fileName), ShownText(other)), QStringLiteral("Single file"),
+               MsgIcon::Warning);
         return;
     }
     if (!SameFolderText(real, folder))

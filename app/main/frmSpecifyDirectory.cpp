@@ -12,7 +12,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -26,6 +29,14 @@ QString WithoutFinalSlash(QString path)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
+}
+
+bool IsEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -45,27 +56,45 @@ frmSpecifyDirectory::frmSpecifyDirectory(QWidget *parent)
 
     Drive = new QComboBox(this);
     Drive->setObjectName(QStringLiteral("Drive"));
+    Drive->setAccessibleName(QStringLiteral("Drive"));
     // A long mount point must not widen the dialog once it has been placed.
     Drive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Drive->setMinimumContentsLength(16);
     connect(Drive, &QComboBox::activated, this, &frmSpecifyDirectory::Drive_Activated);
 
+    lblDirPath = new QLabel(QStringLiteral("&Folder:"), this);
+    lblDirPath->setObjectName(QStringLiteral("lblDirPath"));
+    txbDirPath = new QLineEdit(this);
+    txbDirPath->setObjectName(QStringLiteral("txbDirPath"));
+    txbDirPath->setAccessibleName(QStringLiteral("Folder"));
+    txbDirPath->installEventFilter(this);
+    lblDirPath->setBuddy(txbDirPath);
+
     m_model = new FolderTreeModel(this);
     Dir = new QTreeView(this);
     Dir->setObjectName(QStringLiteral("Dir"));
+    Dir->setAccessibleName(QStringLiteral("Folders"));
     Dir->setModel(m_model);
     Dir->setHeaderHidden(true);
-    Dir->setExpandsOnDoubleClick(false);
     Dir->setSelectionMode(QAbstractItemView::SingleSelection);
     Dir->setUniformRowHeights(true);
     Dir->installEventFilter(this);
-    connect(Dir, &QTreeView::doubleClicked, this, &frmSpecifyDirectory::Dir_DoubleClicked);
-    connect(m_model->Folders(), &QFileSystemModel::directoryLoaded, this, &frmSpecifyDirectory::Folders_Loaded);
-
-    lblDirPath = new QLabel(this);
-    lblDirPath->setObjectName(QStringLiteral("lblDirPath"));
-    lblDirPath->setTextFormat(Qt::PlainText);
-    lblDirPath->setWordWrap(true);
+    Dir->viewport()->installEventFilter(this);
+    // The dialog's white-on-red writing would draw the tree's expanders
+    // white on the tree's white ground.
+    QPalette treeColours = Dir->palette();
+    treeColours.setColor(QPalette::WindowText, treeColours.color(QPalette::Text));
+    Dir->setPalette(treeColours);
+    connect(Dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { Dir_CurrentChanged(current); });
+    connect(Dir->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_following = false; });
+    // Rows arrive and are sorted after the folder was selected.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectedInView(); },
+            Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { KeepSelectedInView(); },
+            Qt::QueuedConnection);
+    connect(m_model->Folders(), &QFileSystemModel::directoryLoaded, this, [this] { KeepSelectedInView(); },
+            Qt::QueuedConnection);
 
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
     cmdAccept->setObjectName(QStringLiteral("cmdAccept"));
@@ -76,6 +105,10 @@ frmSpecifyDirectory::frmSpecifyDirectory(QWidget *parent)
     connect(cmdAccept, &QPushButton::clicked, this, &frmSpecifyDirectory::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSpecifyDirectory::cmdCancel_Click);
 
+    auto *path = new QHBoxLayout;
+    path->addWidget(lblDirPath);
+    path->addWidget(txbDirPath, 1);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdAccept);
     buttons->addStretch(1);
@@ -83,9 +116,14 @@ frmSpecifyDirectory::frmSpecifyDirectory(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Drive);
+    layout->addLayout(path);
     layout->addWidget(Dir, 1);
-    layout->addWidget(lblDirPath);
     layout->addLayout(buttons);
+
+    setTabOrder(Drive, txbDirPath);
+    setTabOrder(txbDirPath, Dir);
+    setTabOrder(Dir, cmdAccept);
+    setTabOrder(cmdAccept, cmdCancel);
 
     resize(TwipsToPixelsX(kWidthTwips), TwipsToPixelsY(kHeightTwips));
 }
@@ -119,9 +157,12 @@ void frmSpecifyDirectory::FillDriveList(const QString &drive)
 void frmSpecifyDirectory::ShowVolume(const QString &drive)
 {
     m_drive = drive.isEmpty() ? QStringLiteral("/") : drive;
-    const int index = Drive->findData(m_drive);
-    if (index >= 0)
-        Drive->setCurrentIndex(index);
+    int index = Drive->findData(m_drive);
+    if (index < 0) {
+        Drive->addItem(m_drive, m_drive);
+        index = Drive->count() - 1;
+    }
+    Drive->setCurrentIndex(index);
     m_model->SetVolume(m_drive);
     Dir->setRootIndex(m_model->RootIndex());
     Dir->expand(m_model->IndexOf(m_drive));
@@ -129,8 +170,12 @@ void frmSpecifyDirectory::ShowVolume(const QString &drive)
 
 void frmSpecifyDirectory::OpenFolder(const QString &path)
 {
-    m_dirPath = WithoutFinalSlash(path);
-    lblDirPath->setText(m_dirPath);
+    const QString folder = WithoutFinalSlash(path);
+    const QString drive = DriveOfPath(folder);
+    if (!drive.isEmpty() && drive != m_drive)
+        ShowVolume(drive);
+    m_dirPath = folder;
+    txbDirPath->setText(m_dirPath);
     m_model->SetOpenFolder(m_dirPath);
     const QModelIndex index = m_model->IndexOf(m_dirPath);
     if (!index.isValid())
@@ -139,23 +184,32 @@ void frmSpecifyDirectory::OpenFolder(const QString &path)
         Dir->expand(up);
     Dir->expand(index);
     Dir->setCurrentIndex(index);
-    ScrollToOpenFolder();
+    m_following = true;
+    KeepSelectedInView();
 }
 
-void frmSpecifyDirectory::ScrollToOpenFolder()
+void frmSpecifyDirectory::KeepSelectedInView()
 {
+    if (!m_following)
+        return;
     const QModelIndex index = m_model->IndexOf(m_dirPath);
-    if (index.isValid())
-        Dir->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    if (!index.isValid())
+        return;
+    if (Dir->currentIndex() != index)
+        Dir->setCurrentIndex(index);
+    Dir->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
-void frmSpecifyDirectory::Folders_Loaded(const QString &path)
+void frmSpecifyDirectory::Dir_CurrentChanged(const QModelIndex &current)
 {
-    // The folders above the open one are read in the background; each that
-    // arrives moves the open folder, so the view follows it.
-    const bool above = path == QLatin1String("/") ? m_dirPath != path : m_dirPath.startsWith(path + QLatin1Char('/'));
-    if (above)
-        ScrollToOpenFolder();
+    if (!current.isValid())
+        return;
+    const QString path = m_model->PathOf(current);
+    if (path == m_dirPath)
+        return;
+    m_dirPath = path;
+    txbDirPath->setText(m_dirPath);
+    m_model->SetOpenFolder(m_dirPath);
 }
 
 void frmSpecifyDirectory::Drive_Activated(int index)
@@ -172,33 +226,55 @@ void frmSpecifyDirectory::Drive_Activated(int index)
     OpenFolder(drive);
 }
 
-void frmSpecifyDirectory::Dir_DoubleClicked(const QModelIndex &index)
+bool frmSpecifyDirectory::GoToTypedFolder()
 {
-    if (index.isValid())
-        OpenFolder(m_model->PathOf(index));
+    int error = 0;
+    const QString folder = TypedFolder(txbDirPath->text(), m_dirPath, &error);
+    if (folder.isEmpty()) {
+        MsgBox(SystemErrorText(error), QStringLiteral("Error"), MsgIcon::Warning);
+        txbDirPath->setFocus();
+        return false;
+    }
+    OpenFolder(folder);
+    return true;
 }
 
 bool frmSpecifyDirectory::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Dir && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Dir_DoubleClicked(Dir->currentIndex());
-            return true;
-        }
+    if (watched == Dir && IsEnter(event)) {
+        cmdAccept_Click();
+        return true;
     }
+    if (watched == txbDirPath && IsEnter(event)) {
+        if (txbDirPath->text() != m_dirPath)
+            GoToTypedFolder();
+        else
+            cmdAccept_Click();
+        return true;
+    }
+    // Once the user scrolls or picks a row, the view is theirs.
+    const QEvent::Type type = event->type();
+    if ((watched == Dir || watched == Dir->viewport())
+        && (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress))
+        m_following = false;
     return QDialog::eventFilter(watched, event);
 }
 
 void frmSpecifyDirectory::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    ScrollToOpenFolder();
+    m_following = true;
+    KeepSelectedInView();
+    // Scrolling before the first layout leaves the row where it was.
+    QTimer::singleShot(0, this, [this] { KeepSelectedInView(); });
     cmdCancel->setFocus();
 }
 
 void frmSpecifyDirectory::cmdAccept_Click()
 {
+    // A path typed but not yet gone to is what the user sees as chosen.
+    if (txbDirPath->text() != m_dirPath && !GoToTypedFolder())
+        return;
     blnAccept = true;
     hide();
 }

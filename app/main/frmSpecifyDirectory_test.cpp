@@ -1,6 +1,7 @@
 // The folder dialog on its own: the volumes of its drive list, the start
-// place, opening folders by double-click and Enter, links shown as links,
-// a volume that cannot be read, and Accept, Cancel and Escape.
+// place brought into view, the highlighted folder taken by Accept and Enter,
+// typed paths, links shown as links, a volume that cannot be read, and
+// Accept, Cancel and Escape.
 #include "main/FolderTreeModel.h"
 #include "main/frmSpecifyDirectory.h"
 #include "ui/testing/ScriptedUser.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,9 @@ private slots:
     {
         QDir().mkpath(Folder("a/b"));
         QDir().mkpath(Folder("c"));
+        // Enough rows that the one chosen lies far below the first screenful.
+        for (int i = 0; i < 80; ++i)
+            QDir().mkpath(Folder(QString("many/f%1").arg(i, 2, 10, QChar('0'))));
         QVERIFY(QFile::link(Folder("c"), Folder("a/link")));
         QFile file(Folder("a/file.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -66,8 +71,12 @@ private slots:
         QCOMPARE(offered, volumes);
         QCOMPARE(d->Drive->currentText(), drive);
         QCOMPARE(d->DirPath(), folder);
-        QCOMPARE(d->lblDirPath->text(), folder);
+        QCOMPARE(d->txbDirPath->text(), folder);
         QCOMPARE(d->windowTitle(), QString("Specify folder"));
+        // What a screen reader announces for each control.
+        QCOMPARE(d->Drive->accessibleName(), QString("Drive"));
+        QCOMPARE(d->txbDirPath->accessibleName(), QString("Folder"));
+        QCOMPARE(d->Dir->accessibleName(), QString("Folders"));
         QCOMPARE(d->palette().color(QPalette::Window), QColor(128, 0, 0));
 
         d->show();
@@ -95,25 +104,81 @@ private slots:
         QCOMPARE(d->DirPath(), Folder("a"));
     }
 
-    void doubleClickOrEnterOpensAFolder()
+    void theChosenFolderOpensInView()
+    {
+        const QString chosen = Folder("many/f71");
+        QCOMPARE(d->SetStartPlace(DriveOfPath(chosen), chosen), 0);
+        d->show();
+        const QPersistentModelIndex row = Row(chosen);
+        // Rows arrive and are sorted after the dialog opens; the view follows.
+        QTRY_COMPARE(d->Model()->rowCount(d->Model()->IndexOf(Folder("many"))), 80);
+        QTRY_VERIFY(d->Dir->viewport()->rect().contains(d->Dir->visualRect(row)));
+        QCOMPARE(d->Dir->currentIndex(), QModelIndex(row));
+        QVERIFY(d->Dir->selectionModel()->isSelected(row));
+        d->hide();
+    }
+
+    void acceptAndEnterTakeTheHighlightedFolder()
     {
         QCOMPARE(d->SetStartPlace(DriveOfPath(Folder("a")), Folder("a")), 0);
         d->show();
         const QPersistentModelIndex b = Row(Folder("a/b"));
-        // A click only marks the row; the open folder stays.
         QTest::mouseClick(d->Dir->viewport(), Qt::LeftButton, {}, d->Dir->visualRect(b).center());
-        QCOMPARE(d->DirPath(), Folder("a"));
-        QTest::mouseDClick(d->Dir->viewport(), Qt::LeftButton, {}, d->Dir->visualRect(b).center());
         QCOMPARE(d->DirPath(), Folder("a/b"));
-        QCOMPARE(d->lblDirPath->text(), Folder("a/b"));
+        QCOMPARE(d->txbDirPath->text(), Folder("a/b"));
         QVERIFY(d->Model()->data(b, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(ScriptedUser::click(d.get(), "cmdAccept"));
+        QVERIFY(d->blnAccept);
+        QCOMPARE(d->DirPath(), Folder("a/b"));
 
-        d->Dir->setCurrentIndex(Row(Folder("a/link")));
+        d->blnAccept = false;
+        d->show();
+        QTRY_COMPARE(d->Model()->rowCount(d->Model()->IndexOf(Folder("a"))), 2);
         d->Dir->setFocus();
+        QTest::keyClick(d->Dir, Qt::Key_Down);
+        const QString highlighted = d->Model()->PathOf(d->Dir->currentIndex());
+        QVERIFY(highlighted != Folder("a/b"));
         QTest::keyClick(d->Dir, Qt::Key_Return);
-        QCOMPARE(d->DirPath(), Folder("a/link"));
-        QVERIFY(d->isVisible());
-        d->hide();
+        QVERIFY(!d->isVisible());
+        QVERIFY(d->blnAccept);
+        QCOMPARE(d->DirPath(), highlighted);
+    }
+
+    void aTypedPath_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");  // relative to the fixture; empty: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("absolute, final slash") << "=a/b/" << "a/b" << "";
+        QTest::newRow("relative to the selected folder") << "b" << "a/b" << "";
+        QTest::newRow("dot-dot resolved by the kernel") << "b/../../c" << "c" << "";
+        QTest::newRow("a link stays a link") << " =a/link " << "a/link" << "";
+        QTest::newRow("missing") << "=gone" << "" << "No such file or directory";
+        QTest::newRow("a file") << "=a/file.txt" << "" << "Not a directory";
+    }
+    void aTypedPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        QFETCH(QString, message);
+        typed.replace("=", tmp.path() + '/');
+        QCOMPARE(d->SetStartPlace(DriveOfPath(Folder("a")), Folder("a")), 0);
+        d->show();
+        ScriptedUser user;
+        if (!message.isEmpty())
+            user.expectMessage(message, "Error", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
+        d->txbDirPath->setText(typed);
+        QVERIFY(ScriptedUser::click(d.get(), "cmdAccept"));
+        QVERIFY(user.verify());
+        if (taken.isEmpty()) {
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->DirPath(), Folder("a"));
+            d->hide();
+            return;
+        }
+        QVERIFY(d->blnAccept);
+        QCOMPARE(d->DirPath(), Folder(taken));
+        QCOMPARE(d->Model()->PathOf(d->Dir->currentIndex()), Folder(taken));
     }
 
     void aVolumeThatCannotBeReadIsNotShown()

@@ -1,10 +1,12 @@
 #include "main/frmSpecifyFiles.h"
 
 #include "main/TargetChoice.h"
+#include "platform/HeldFolder.h"
+#include "platform/NameBytes.h"
+#include "run/FolderReading.h"
 #include "ui/Seams.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,12 +57,15 @@ frmSpecifyFiles::frmSpecifyFiles(QWidget *parent)
     File = new QListWidget(this);
     File->setObjectName(QStringLiteral("File"));
     File->setSelectionMode(QAbstractItemView::SingleSelection);
+    File->setAccessibleName(QStringLiteral("Files"));
     File->installEventFilter(this);
     optAllFiles = NewOption(this, "optAllFiles");
     optExtension = NewOption(this, "optExtension");
     txbExtension = NewTextBox(this, "txbExtension");
     optMultipleFiles = NewOption(this, "optMultipleFiles");
     txbFilespec = NewTextBox(this, "txbFilespec");
+    txbExtension->setAccessibleName(QStringLiteral("Extension"));
+    txbFilespec->setAccessibleName(QStringLiteral("File specification"));
     for (QLineEdit *box : {txbExtension, txbFilespec})
         box->installEventFilter(this);
 
@@ -129,11 +134,23 @@ void frmSpecifyFiles::SetFolder(const QString &folder)
 void frmSpecifyFiles::RefreshFileList()
 {
     File->clear();
+    m_names.clear();
     if (m_folder.isEmpty())
         return;
-    // Without QDir::System, FIFOs, sockets and devices are not listed.
-    const QDir folder(m_folder);
-    File->addItems(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name));
+    // Read as a run reads it: a name that is not text in any character set
+    // is still a file a run would purge.
+    const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(m_folder), FolderLink::Follow));
+    m_names = reading.files;
+    for (const QByteArray &name : m_names) {
+        auto *item = new QListWidgetItem(ShownName(name), File);
+        item->setData(Qt::UserRole, NameText(name));
+    }
+}
+
+QString frmSpecifyFiles::SelectedName() const
+{
+    const QList<QListWidgetItem *> selected = File->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(Qt::UserRole).toString();
 }
 
 void frmSpecifyFiles::ApplyOptionColours()
@@ -219,13 +236,18 @@ bool frmSpecifyFiles::eventFilter(QObject *watched, QEvent *event)
 void frmSpecifyFiles::cmdAccept_Click()
 {
     if (optSingleFile->isChecked()) {
-        const QList<QListWidgetItem *> selected = File->selectedItems();
-        if (!selected.isEmpty() && HoldsWildcard(selected.first()->text())) {
-            MsgBox(WildcardNameMessage(selected.first()->text()), QStringLiteral("Specify files"),
+        const QString name = SelectedName();
+        if (HoldsWildcard(name)) {
+            MsgBox(WildcardNameMessage(ShownText(name)), QStringLiteral("Specify files"), MsgIcon::Warning);
+            return;
+        }
+        const QString other = OtherFileSelectedBy(name, m_names);
+        if (!name.isEmpty() && !other.isEmpty()) {
+            MsgBox(OtherFileMessage(ShownText(name), ShownText(other)), QStringLiteral("Specify files"),
                    MsgIcon::Warning);
             return;
         }
-        blnAccept = !selected.isEmpty();
+        blnAccept = !name.isEmpty();
     } else if (optAllFiles->isChecked()) {
         blnAccept = true;
     } else if (optExtension->isChecked()) {
@@ -255,10 +277,8 @@ void frmSpecifyFiles::reject()
 
 QString frmSpecifyFiles::ChosenFilespec() const
 {
-    if (optSingleFile->isChecked()) {
-        const QList<QListWidgetItem *> selected = File->selectedItems();
-        return selected.isEmpty() ? QString() : selected.first()->text();
-    }
+    if (optSingleFile->isChecked())
+        return SelectedName();
     if (optAllFiles->isChecked())
         return QStringLiteral("*.*");
     if (optExtension->isChecked())

@@ -3,10 +3,14 @@
 // files with an extension, or a file specification). Created once by the
 // main window, which sets the public fields and the folder before each
 // showing and reads blnAccept and ChosenFilespec() afterwards. Names keep
-// their case: on Linux "a.txt" and "A.TXT" are two files.
+// their case: on Linux "a.txt" and "A.TXT" are two files. The list reads the
+// folder as the walks do, as bytes, so a name that is not UTF-8 is listed
+// (shown escaped, "caf\xE9.txt") and picked as exactly that file.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QDialog>
 #include <QString>
 
@@ -29,8 +33,9 @@ public:
     void SetColours(const QColor &back, const QColor &fore);
     // The folder whose files the list shows.
     void SetFolder(const QString &folder);
-    // The regular files of the folder in name order; links, FIFOs, sockets
-    // and devices are left out, since no run would purge them.
+    // The regular files of the folder in the byte order of their names;
+    // links, FIFOs, sockets and devices are left out, since no run would
+    // purge them. Each item shows the name escaped and keeps its NameText.
     void RefreshFileList();
 
     void ApplyOptionColours();
@@ -61,7 +66,10 @@ private:
     void cmdAccept_Click();
     void cmdCancel_Click();
 
+    QString SelectedName() const;
+
     QString m_folder;
+    QList<QByteArray> m_names;  // the files of the last reading
     QColor m_back;
     QColor m_fore;
 };

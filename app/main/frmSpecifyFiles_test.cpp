@@ -1,9 +1,13 @@
 // The files dialog on its own: its state each time it is shown, the events
 // of its options, text boxes and file list, the cleaning of the extension,
-// Accept and Cancel for each choice, and which files its list offers.
+// Accept and Cancel for each choice, and which files its list offers: those
+// a run would purge, names that are not UTF-8 included, each picked as a
+// file specification that selects that file alone.
 #include "main/frmSpecifyFiles.h"
 #include "main/testing/MainWindowFixture.h"
+#include "platform/NameBytes.h"
 #include "ui/testing/ScriptedUser.h"
+#include "util/FileProc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,7 +17,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +44,7 @@ class frmSpecifyFilesTest : public QObject {
 
 private:
     QTemporaryDir tmp;
+    QByteArray latin1;   // the file whose name is not UTF-8
     std::unique_ptr<frmSpecifyFiles> d;
 
     // Shows the dialog for the test folder as the main window would.
@@ -55,12 +62,19 @@ private:
 private slots:
     void initTestCase()
     {
-        for (const char *name : {"b.txt", "a.txt", "A.TXT", ".hidden", "c d.doc", "x*.txt"})
+        for (const char *name : {"b.txt", "a.txt", "A.TXT", ".hidden", "c d.doc", "x*.txt", "end", "end."})
             WriteBytes(tmp.filePath(name), "x");
+        // A Latin-1 name from an old archive: no text in UTF-8.
+        latin1 = QFile::encodeName(tmp.path()) + "/caf\xE9.txt";
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
         QDir(tmp.path()).mkdir("sub");
         QFile::link(tmp.filePath("b.txt"), tmp.filePath("link.txt"));
         QVERIFY(::mkfifo(QFile::encodeName(tmp.filePath("fifo")).constData(), 0600) == 0);
     }
+    // QTemporaryDir removes by decoded names, which miss this one.
+    void cleanupTestCase() { QCOMPARE(::unlink(latin1.constData()), 0); }
     void init() { d = std::make_unique<frmSpecifyFiles>(); }
     void cleanup()
     {
@@ -115,7 +129,8 @@ private slots:
         for (int i = 0; i < d->File->count(); ++i)
             names << d->File->item(i)->text();
         // No folder, link or FIFO; hidden files and odd names are files too.
-        QCOMPARE(names, QStringList({".hidden", "A.TXT", "a.txt", "b.txt", "c d.doc", "x*.txt"}));
+        QCOMPARE(names, QStringList({".hidden", "A.TXT", "a.txt", "b.txt", "c d.doc", "caf\\xE9.txt", "end",
+                                     "end.", "x*.txt"}));
         QVERIFY(d->File->selectedItems().isEmpty());
         d->hide();
     }
@@ -170,6 +185,10 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("filespec");
         QTest::newRow("file") << int(SingleFile) << "A.TXT" << "" << false << true << "A.TXT";
+        QTest::newRow("name not UTF-8") << int(SingleFile) << "caf\\xE9.txt" << "" << false << true
+                                         << NameText("caf\xE9.txt");
+        QTest::newRow("name without extension") << int(SingleFile) << "end" << "" << false << true << "end";
+        QTest::newRow("name that also selects another") << int(SingleFile) << "end." << "" << true << false << "";
         QTest::newRow("no file selected") << int(SingleFile) << "" << "" << false << false << "";
         QTest::newRow("file named with a wildcard") << int(SingleFile) << "x*.txt" << "" << true << false << "";
         QTest::newRow("all files") << int(AllFiles) << "" << "" << false << true << "*.*";
@@ -202,7 +221,12 @@ private slots:
         if (open && choice == Extension)
             user.expectMessage("Extension must not contain \".\".", "Error", MsgIcon::Warning, MsgButtons::OK,
                                MsgAnswer::OK);
-        if (open && choice == SingleFile)
+        if (open && typed == "end.")
+            user.expectMessage("The name of the file end., read as a file specification, also selects the file "
+                               "end: chosen as a single file, it would select other files as well.  "
+                               "Rename the file, then choose it again.",
+                               "Specify files", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
+        else if (open && choice == SingleFile)
             user.expectMessage("The name of the file x*.txt contains * or ?, which a file specification reads as "
                                "wildcards: chosen as a single file, it would select other files as well.  "
                                "Rename the file, then choose it again.",
@@ -215,6 +239,9 @@ private slots:
         QCOMPARE(d->blnAccept, accepted);
         if (accepted)
             QCOMPARE(d->ChosenFilespec(), filespec);
+        // A picked file is the one file a run of its specification takes.
+        if (accepted && choice == SingleFile)
+            QCOMPARE(CountMatchingFiles(tmp.path(), d->ChosenFilespec()), 1);
         if (open) {
             QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
             QVERIFY(!d->blnAccept);

@@ -8,6 +8,7 @@
 #include "main/PresetTarget.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
+#include "platform/DisplayPresence.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,6 +53,10 @@ int main(int argc, char **argv)
         return int(RunCommandLine(ParseCommandLine(arguments)));
     }
 
+    if (NoDisplayFound(arguments)) {
+        std::fputs(qPrintable(NoDisplayMessage(QStringLiteral("quillon"))), stderr);
+        return int(ExitStatus::Usage);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     // The installed desktop entry's name: a Wayland compositor shows the

@@ -3,10 +3,10 @@
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/AccessibleWindow.h"
+#include "ui/FixedFont.h"
 #include "ui/Seams.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ frmScrambler::frmScrambler(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, true);
     AnnounceAsWindow(this);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = FixedWidthFont();
     const char *boxNames[3] = {"txbString", "txbScrambledString", "txbUnscrambledString"};
     const char *captionNames[3] = {"lblString", "lblScrambledString", "lblUnscrambledString"};
     const char *captions[3] = {"String:", "Scrambled string:", "Unscrambled string:"};

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,7 +47,12 @@ private slots:
         QCOMPARE(w.lblString->text(), QString("String:"));
         QCOMPARE(w.lblUnscrambledString->text(), QString("Unscrambled string:"));
         QCOMPARE(w.findChild<QPushButton *>("cmdPasteFromClipboard_2"), w.cmdPasteFromClipboard[2]);
-        QVERIFY(w.txbScrambledString->font().fixedPitch() || QFontInfo(w.txbScrambledString->font()).fixedPitch());
+        // Columns line up: one width for a narrow, a wide and a point.
+        for (QWidget *box : {static_cast<QWidget *>(w.txbString), static_cast<QWidget *>(w.txbScrambledString)}) {
+            const QFontMetricsF metrics(box->font());
+            QCOMPARE(metrics.horizontalAdvance('W'), metrics.horizontalAdvance('i'));
+            QCOMPARE(metrics.horizontalAdvance('.'), metrics.horizontalAdvance('i'));
+        }
     }
 
     void scramblesAndUnscrambles_data()

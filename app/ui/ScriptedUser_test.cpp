@@ -190,9 +190,12 @@ void ScriptedUserTest::answersFileDialogsCountsBeepsAndCollectsAddresses()
     Beep();
     Beep();
     QCOMPARE(user.beeps(), 2);
-    QVERIFY(OpenWebAddress("https://example.org/"));
+    int unopened = 0;
+    OpenWebAddress("https://example.org/", [&] { ++unopened; });
+    QCOMPARE(unopened, 0);
     user.setWebAddressResult(false);
-    QVERIFY(!OpenWebAddress("mailto:a@example.org"));
+    OpenWebAddress("mailto:a@example.org", [&] { ++unopened; });
+    QCOMPARE(unopened, 1);
     QCOMPARE(user.openedWebAddresses(), QStringList({"https://example.org/", "mailto:a@example.org"}));
 }
 

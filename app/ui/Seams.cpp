@@ -4,13 +4,14 @@
 #include "ui/SeamHandlers.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QUrl>
+#include <QSettings>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -79,6 +80,34 @@ qreal LogicalDpi(Qt::Orientation orientation)
         return 96.0;
     return orientation == Qt::Horizontal ? screen->logicalDotsPerInchX()
                                          : screen->logicalDotsPerInchY();
+}
+
+// A file dialog remembers where it was: Qt's writes its history and last
+// folder to QtProject.conf in the user's configuration folder when it
+// closes, and a desktop's own dialog adds the file to its recent documents.
+// For a shredder that is a list of the places where purged files lived. So
+// the program uses Qt's dialog, with an empty history, and points Qt's
+// user settings (which the program itself never uses) at a place where no
+// file can be created (/dev/null is no folder) before the dialog reads them.
+std::unique_ptr<QFileDialog> FileDialogWithoutHistory(QWidget *parent, const QString &title,
+                                                      const QString &startPath, const QString &filter)
+{
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    auto dialog = std::make_unique<QFileDialog>(parent, title, startPath, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setHistory({});
+    return dialog;
+}
+
+// The folders visited are forgotten before the dialog goes, whatever it
+// would still write.
+QString ChosenFile(QFileDialog &dialog)
+{
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString file = chosen ? dialog.selectedFiles().constFirst() : QString();
+    dialog.setHistory({});
+    return file;
 }
 
 } // namespace
@@ -187,7 +216,10 @@ QString OpenFileDialog(QWidget *parent, const QString &title, const QString &fil
 {
     if (fileDialogHandler)
         return fileDialogHandler(FileDialogCall{FileDialogKind::Open, parent, title, filter, startPath});
-    return QFileDialog::getOpenFileName(parent, title, startPath, filter);
+    const auto dialog = FileDialogWithoutHistory(parent, title, startPath, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return ChosenFile(*dialog);
 }
 
 QString SaveFileDialog(QWidget *parent, const QString &title, const QString &filter,
@@ -198,14 +230,12 @@ QString SaveFileDialog(QWidget *parent, const QString &title, const QString &fil
     // The program asks itself before it overwrites (it has its own wording
     // for that question), so Qt must not ask a second time. The static
     // getSaveFileName cannot supply a missing extension, hence the instance.
-    QFileDialog dialog(parent, title, startPath, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(DefaultSuffixOfFilter(filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    const auto dialog = FileDialogWithoutHistory(parent, title, startPath, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setDefaultSuffix(DefaultSuffixOfFilter(filter));
+    return ChosenFile(*dialog);
 }
 
 QString DefaultSuffixOfFilter(const QString &filter)
@@ -223,11 +253,30 @@ void Beep()
     QApplication::beep();
 }
 
-bool OpenWebAddress(const QString &address)
+void OpenWebAddress(const QString &address, std::function<void()> failed)
 {
-    if (webAddressHandler)
-        return webAddressHandler(address);
-    return QDesktopServices::openUrl(QUrl(address));
+    if (webAddressHandler) {
+        if (!webAddressHandler(address) && failed)
+            failed();
+        return;
+    }
+    // Left running when the program quits, the opener is killed, but not
+    // the browser it started.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if ((status != QProcess::NormalExit || code != 0) && failed)
+            failed();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        if (failed)
+            failed();
+    });
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), {address});
 }
 
 int TwipsToPixelsX(int twips)

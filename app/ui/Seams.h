@@ -38,8 +38,11 @@ QString DefaultSuffixOfFilter(const QString &filter);
 
 void Beep();
 
-// Opens a web address with the desktop's handler; false when that failed.
-bool OpenWebAddress(const QString &address);
+// Opens a web address with the desktop's handler (xdg-open). Returns at
+// once; failed runs later, on this thread, when the opener could not be
+// started or ended with a failure status. Starting the opener is not
+// success: it fails when no browser is installed.
+void OpenWebAddress(const QString &address, std::function<void()> failed);
 
 // Twips (1/1440 inch) to pixels at the screen's logical DPI.
 int TwipsToPixelsX(int twips);
