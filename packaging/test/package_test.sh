@@ -90,12 +90,17 @@ grep -qF "<url type=\"homepage\">$homepage</url>" "${metainfo[0]}" \
     || fail "debian/control's Homepage $homepage is not the metainfo's home page"
 
 # Every ELF file: Debian's hardening, and its debug symbols in quillon-dbgsym.
+# Control-flow protection is asked of the binaries where dpkg-buildflags
+# gives it (-fcf-protection, dpkg 1.22 and later on amd64); Debian 12's does not.
+check_options=()
+DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q -- -fcf-protection \
+    || check_options+=(--nocfprotection)
 elves=0
 while IFS= read -r -d '' file; do
     [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
     elves=$((elves + 1))
     echo "== hardening-check /${file#"$root"/}"
-    hardening-check "$file" || fail "hardening-check: /${file#"$root"/} lacks a hardening feature"
+    hardening-check "${check_options[@]}" "$file" || fail "hardening-check: /${file#"$root"/} lacks a hardening feature"
     build_id=$(readelf -n "$file" | sed -n 's/^ *Build ID: *//p')
     [ -n "$build_id" ] && [ -f "$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" ] \
         || fail "quillon-dbgsym has no debug symbols for /${file#"$root"/}"
