@@ -24,8 +24,12 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "${debs[0]}" "$unpacked"
 echo "== hardening-check"
+# Control-flow protection only where dpkg-buildflags gives it (not Debian 12).
+check_options=()
+DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q -- -fcf-protection \
+    || check_options+=(--nocfprotection)
 find "$unpacked" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF"' sh {} \; -print0 |
-    xargs -0 hardening-check
+    xargs -0 hardening-check "${check_options[@]}"
 echo "== desktop-file-validate"
 for entry in "$unpacked"/usr/share/applications/*.desktop; do
     remarks=$(desktop-file-validate "$entry" 2>&1) || true
