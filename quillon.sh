@@ -3,7 +3,9 @@
 #   ./quillon.sh run    install what is missing, build, start quillon
 #   ./quillon.sh test   install what is missing, build, run every test
 #   ./quillon.sh build  install what is missing and build
-#   ./quillon.sh package  install what is missing, build, make the .deb files
+#   ./quillon.sh package  install what is missing, build, and make the Debian
+#                         source package and the .deb files of this build in
+#                         ./build/packages (scripts/build-debs.sh)
 # The build lands in ./build (override with QUILLON_BUILD_DIR).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -26,7 +28,7 @@ case "${1:-}" in
     ;;
   package)
     build_all
-    cpack --config "$build/CPackConfig.cmake" -B "$build"
+    "$here/scripts/build-debs.sh" --built-tree "$build" "$build/packages"
     ;;
   run)
     build_all

@@ -7,7 +7,7 @@
 include(GNUInstallDirs)
 
 # GNUInstallDirs picks the multiarch libdir only for a /usr prefix at
-# configure time, while CPack installs into /usr whatever the build's prefix
+# configure time, while the packages install a build into /usr whatever its prefix
 # was; so the private folder names the architecture itself.
 if(CMAKE_LIBRARY_ARCHITECTURE)
   set(QUILLON_ARCH_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}")

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core fonts-noto-mono
   openbox at-spi2-core python3-pyatspi dbus-x11
-  dpkg-dev lintian desktop-file-utils appstream libglib2.0-bin
+  dpkg-dev debhelper devscripts lintian desktop-file-utils appstream libglib2.0-bin
   xdg-utils
   e2fsprogs xfsprogs btrfs-progs util-linux
   coreutils findutils

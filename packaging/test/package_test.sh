@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Builds the Debian packages of this build, unpacks them with dpkg-deb into a
-# temporary root, and runs the unpacked programs from there: so the package
-# holds what an installed Quillon needs, and the program finds its private
-# engine from where the package puts it, not from the build.
+# Builds the Debian source package and, from this finished build, its binary
+# packages with the source package's own rules (scripts/build-debs.sh
+# --built-tree), then checks them as Debian would and as a user would:
+# hardening-check on every ELF file the package installs, lintian --pedantic
+# with no error or warning, the files where they belong with their debug
+# symbols in quillon-dbgsym, and the unpacked program run from a temporary
+# root: the program finds its private engine from where the package puts it,
+# not from the build.
 #
-#   package_test.sh CPACK CPACK_CONFIG ENGINE_PROBE ENGINE_LIBDIR
+#   package_test.sh SOURCE_DIR BUILD_DIR BUILD_KIND ENGINE_PROBE ENGINE_LIBDIR
 #
-# Exits 77 (skipped) with the reason when a tool it needs is missing.
+# Exits 77 (skipped) with the reason when a tool it needs is missing or the
+# build is not one that packages are made from.
 set -euo pipefail
 
-cpack=$1
-cpack_config=$2
-probe=$3
-engine_libdir=$4   # relative to the prefix, e.g. lib/x86_64-linux-gnu/quillon
+source_dir=$1
+build_dir=$2
+build_kind=$3
+probe=$4
+engine_libdir=$5   # relative to the prefix, e.g. lib/x86_64-linux-gnu/quillon
 
 skip() {
     echo "SKIPPED: $*"
@@ -23,60 +29,87 @@ fail() {
     exit 1
 }
 
-for tool in dpkg-deb dpkg-shlibdeps; do
-    command -v "$tool" >/dev/null || skip "$tool is missing (install dpkg-dev)"
+[ "$build_kind" = hardened ] || skip "packages are made from optimised builds (./quillon.sh build), this is a $build_kind"
+for tool in dpkg-buildpackage:dpkg-dev dpkg-shlibdeps:dpkg-dev dh:debhelper \
+    hardening-check:devscripts lintian:lintian; do
+    command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} is missing (install ${tool#*:})"
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+out=$work/out
 root=$work/root
 
-# cpack normally first runs the build's preinstall step, which walks every
-# target of the build to bring it up to date; this test runs after the build,
-# so it names a generator without that step and packages what the build holds.
-if ! "$cpack" -G DEB --config "$cpack_config" -B "$work/out" -D CPACK_CMAKE_GENERATOR=Ninja \
-    >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log" >&2
-    fail "cpack could not build the packages"
-fi
+"$source_dir/scripts/build-debs.sh" --built-tree "$build_dir" "$out" >"$work/build.log" 2>&1 \
+    || { cat "$work/build.log" >&2; fail "the packages could not be built"; }
 shopt -s nullglob
-debs=("$work"/out/quillon_*.deb)
-dev_debs=("$work"/out/quillon-dev_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ ${#dev_debs[@]} -eq 1 ] || fail "expected quillon_*.deb and quillon-dev_*.deb, got: $(ls "$work/out")"
+dscs=("$out"/quillon_*.dsc)
+changes=("$out"/quillon_*.changes)
+debs=("$out"/quillon_*.deb)
+dbgsyms=("$out"/quillon-dbgsym_*.deb)
+all_debs=("$out"/*.deb)
+[ ${#dscs[@]} -eq 1 ] && [ ${#changes[@]} -eq 1 ] && [ ${#debs[@]} -eq 1 ] && [ ${#dbgsyms[@]} -eq 1 ] \
+    && [ ${#all_debs[@]} -eq 2 ] \
+    || fail "expected the source package, quillon_*.deb and quillon-dbgsym_*.deb, got: $(ls "$out")"
 dpkg-deb -x "${debs[0]}" "$root"
-dpkg-deb -x "${dev_debs[0]}" "$root"
+dpkg-deb -x "${dbgsyms[0]}" "$work/dbgsym"
 
-# What the packages hold.
+# What the package holds, and what it must not: the engine is private, and
+# quillon-scrambler is a tool for the program's developers.
 for file in \
     usr/bin/quillon \
     "usr/$engine_libdir/libpurgelib.so" \
     usr/share/man/man1/quillon.1.gz \
     usr/share/doc/quillon/copyright \
-    usr/share/doc/quillon/changelog.gz \
+    usr/share/doc/quillon/changelog.Debian.gz \
     usr/share/icons/hicolor/scalable/apps/quillon.svg \
     usr/share/icons/hicolor/48x48/apps/quillon.png \
     usr/share/kio/servicemenus/quillon-purge.desktop \
-    usr/share/file-manager/actions/quillon-purge.desktop \
-    usr/include/purgelib/purgelib.h \
-    usr/share/doc/quillon-dev/copyright; do
-    [ -f "$root/$file" ] || fail "the packages lack /$file"
+    usr/share/file-manager/actions/quillon-purge.desktop; do
+    [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
+unwanted=$(cd "$root" && find . \( -name 'quillon-scrambler*' -o -path ./usr/include -o -name '*.pc' \
+    -o -path ./usr/bin/libpurgelib.so \) -printf '/%P\n')
+[ -z "$unwanted" ] || fail "the package holds $unwanted"
 desktop=("$root"/usr/share/applications/*.desktop)
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
-mapfile -t pc < <(find "$root/usr/lib" -name purgelib.pc)
-[ ${#desktop[@]} -eq 1 ] && [ ${#metainfo[@]} -eq 1 ] && [ ${#pc[@]} -eq 1 ] \
-    || fail "expected one desktop entry, one metainfo file and one purgelib.pc"
+[ ${#desktop[@]} -eq 1 ] && [ ${#metainfo[@]} -eq 1 ] || fail "expected one desktop entry and one metainfo file"
 grep -qx 'Exec=quillon %F' "${desktop[0]}" || fail "the desktop entry does not start quillon %F"
-[ ! -e "$root/usr/bin/libpurgelib.so" ] || fail "the engine lies on the program folder"
-if [ -e "$root/usr/bin/quillon-scrambler" ]; then
-    [ -f "$root/usr/share/man/man1/quillon-scrambler.1.gz" ] || fail "quillon-scrambler has no manual page"
-fi
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 case $depends in
     *libqt6widgets6*) ;;
     *) fail "Depends was not computed from the binaries: $depends" ;;
 esac
-grep -q "^libdir=\${prefix}/$engine_libdir\$" "${pc[0]}" || fail "purgelib.pc does not name the engine's folder"
+version=$(dpkg-deb -f "${debs[0]}" Version)
+case $version in
+    *-*) ;;
+    *) fail "the version $version has no Debian revision" ;;
+esac
+homepage=$(dpkg-deb -f "${debs[0]}" Homepage)
+grep -qF "<url type=\"homepage\">$homepage</url>" "${metainfo[0]}" \
+    || fail "debian/control's Homepage $homepage is not the metainfo's home page"
+
+# Every ELF file: Debian's hardening, and its debug symbols in quillon-dbgsym.
+# Control-flow protection is asked of the binaries where dpkg-buildflags
+# gives it (-fcf-protection, dpkg 1.22 and later on amd64); Debian 12's does not.
+check_options=()
+DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q -- -fcf-protection \
+    || check_options+=(--nocfprotection)
+elves=0
+while IFS= read -r -d '' file; do
+    [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
+    elves=$((elves + 1))
+    echo "== hardening-check /${file#"$root"/}"
+    hardening-check "${check_options[@]}" "$file" || fail "hardening-check: /${file#"$root"/} lacks a hardening feature"
+    build_id=$(readelf -n "$file" | sed -n 's/^ *Build ID: *//p')
+    [ -n "$build_id" ] && [ -f "$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" ] \
+        || fail "quillon-dbgsym has no debug symbols for /${file#"$root"/}"
+done < <(find "$root" -type f -print0)
+[ "$elves" -ge 2 ] || fail "expected quillon and the engine among the package's ELF files, found $elves"
+
+echo "== lintian --pedantic"
+lintian --pedantic --display-info --fail-on error,warning "${dscs[0]}" "${changes[0]}" \
+    || fail "lintian found errors or warnings (above)"
 
 # Where the program finds its engine: the probe binds it through the same
 # code as quillon, from the unpacked program folder.
@@ -89,9 +122,8 @@ echo "engine loaded from the private folder: ${loaded#"$root"}"
 
 # The unpacked program on the terminal, with no display at all: its version,
 # a listing, and a purge, which loads the engine from the private folder.
-version=$(dpkg-deb -f "${debs[0]}" Version)
 terminal=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quillon")
-"${terminal[@]}" --version | grep -qx "quillon ${version%%-*}" || fail "quillon --version does not say ${version%%-*}"
+"${terminal[@]}" --version | grep -qx "quillon ${version%-*}" || fail "quillon --version does not say ${version%-*}"
 tree=$work/tree
 mkdir -p "$tree/sub"
 printf 'one' >"$tree/a.txt"
