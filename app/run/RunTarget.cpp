@@ -72,7 +72,7 @@ PathTarget TargetOfPath(const QString &given)
     QByteArray path = NameBytes(given);
     if (!path.startsWith('/'))
         path = NameBytes(QDir::currentPath()) + '/' + path;
-    const QString shown = ShownName(path);
+    const QString shown = NameText(path);
 
     // A trailing slash, "." or ".." at the end name a folder, and the kernel
     // follows a link there: the whole path is the folder's.
@@ -104,14 +104,14 @@ PathTarget TargetOfPath(const QString &given)
         struct stat target;
         if (::stat(full.constData(), &target) == 0 && S_ISDIR(target.st_mode))
             return ResolvedFolder(full, shown);
-        return Refused(ShownName(full) + QStringLiteral(" is a symbolic link; a link is never followed to a file."));
+        return Refused(NameText(full) + QStringLiteral(" is a symbolic link; a link is never followed to a file."));
     }
     if (!S_ISREG(st.st_mode))
-        return Refused(ShownName(full) + QStringLiteral(" is not a regular file or a folder."));
+        return Refused(NameText(full) + QStringLiteral(" is not a regular file or a folder."));
 
     const QString nameText = NameText(name);
     if (nameText.contains(QLatin1Char('*')) || nameText.contains(QLatin1Char('?')))
-        return Refused(QStringLiteral("The name of ") + ShownName(full)
+        return Refused(QStringLiteral("The name of ") + NameText(full)
                        + QStringLiteral(" holds * or ?, which a file specification takes as a pattern that may "
                                         "match other files too; choose its folder and a pattern instead."));
     PathTarget target;
