@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -459,9 +460,22 @@ private slots:
 
     // Stopped while a large file is purged: that file is finished (the
     // engine's thread is joined, never left running), nothing after it is
-    // begun, the report says so, and the program ends with status 3.
+    // begun, the report says so, and the program ends with status 3. A
+    // hang-up stops it the same way, and a second one (the shell passes it
+    // on, the kernel sends its own) does not end it halfway through a file.
+    void stopSignalDuringALargeFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 1 << "Stopping after the current file";
+        QTest::newRow("SIGHUP twice") << int(SIGHUP) << 2 << "Hung up: stopping after the current files";
+    }
     void stopSignalDuringALargeFile()
     {
+        QFETCH(int, signal);
+        QFETCH(int, times);
+        QFETCH(QString, note);
         Tree tree;
         Tree outside;
         outside.file("secret.txt");
@@ -479,6 +493,9 @@ private slots:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
+        // Whatever this test was started with, the program starts with the
+        // signal's default, as from a login shell.
+        process.setChildProcessModifier([signal] { ::signal(signal, SIG_DFL); });
         process.start(Quillon(), {"--purge", "--yes", tree.root()});
         QVERIFY(process.waitForStarted());
         // The first block is on the disk: the file is in hand.
@@ -489,20 +506,63 @@ private slots:
         while (big.seek(0) && big.read(64) == original.left(64) && clock.elapsed() < 60000)
             QThread::msleep(2);
         big.close();
-        ::kill(pid_t(process.processId()), SIGTERM);
+        for (int i = 0; i < times; ++i) {
+            ::kill(pid_t(process.processId()), signal);
+            QThread::msleep(20);
+        }
         QVERIFY(process.waitForFinished(300000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 3);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains("Stopping after the current file"), qPrintable(err));
+        QVERIFY2(err.contains(note), qPrintable(err));
         QVERIFY2(out.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
                  qPrintable(out));
+        QVERIFY2(out.contains("Number of files purged: 1\n"), qPrintable(out));
         // Either gone or overwritten in full: never the old contents.
         QFile left(tree.path("big.dat"));
         QVERIFY(!left.exists() || (left.open(QIODevice::ReadOnly) && !left.readAll().contains("QQQQQQQQ")));
         QVERIFY(tree.intact("next.txt"));
         QVERIFY(outside.intact("secret.txt"));
+    }
+
+    // Past the file-size limit the write fails and the file's line says so;
+    // the files before and after it are purged, and the summary is written.
+    void fileSizeLimit()
+    {
+        Tree tree;
+        tree.file("a.txt");
+        {
+            QFile big(tree.path("big.dat"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write(QByteArray(2 * 1024 * 1024, 'Q')) == 2 * 1024 * 1024);
+        }
+        tree.file("c.txt");
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit = {1024 * 1024, 1024 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        process.start(Quillon(), {"--purge", "--yes", tree.root()});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(WithoutClosingLine(out), tree.root() + "\n"
+                                                        "a.txt (57 bytes) purged.\n"
+                                                        "big.dat: error when writing to file.\n"
+                                                        "c.txt (57 bytes) purged.\n"
+                                                        "\n"
+                                                        "Number of files: 3\n"
+                                                        "Number of files purged: 2\n"
+                                                        "Total KB purged: 0.11\n");
+        QVERIFY(tree.exists("big.dat") && !tree.exists("a.txt") && !tree.exists("c.txt"));
     }
 };
 

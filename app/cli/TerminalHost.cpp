@@ -24,6 +24,17 @@ void OnStopSignal(int)
     (void)written;
 }
 
+// A hang-up is no user at the keys: the shell passes it on and the kernel
+// sends it again when the session's leader ends, so a second one must not
+// end the program halfway through a file as a second Ctrl+C does.
+void OnHangUp(int)
+{
+    stopSignalled.store(true);
+    static const char note[] = "\nHung up: stopping after the current files.\n";
+    const ssize_t written = ::write(2, note, sizeof note - 1);
+    (void)written;
+}
+
 QString Plain(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -47,6 +58,15 @@ void CatchStopSignals()
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+
+    // Started with hang-ups ignored (nohup), the run goes on to its end.
+    struct sigaction previous = {};
+    if (::sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+        struct sigaction hangUp = {};
+        hangUp.sa_handler = OnHangUp;
+        sigemptyset(&hangUp.sa_mask);
+        ::sigaction(SIGHUP, &hangUp, nullptr);
+    }
 }
 
 bool StopSignalled()

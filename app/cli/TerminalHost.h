@@ -68,9 +68,11 @@ private:
     bool progressShown_ = false;
 };
 
-// SIGINT and SIGTERM stop a run at the next file (the file in hand is
-// finished); a second one ends the program at once. SIGPIPE is ignored, so
-// a closed pipe shows as a failed write instead of ending the program
-// halfway through a file.
+// SIGINT and SIGTERM stop a run at the next file (the files in hand are
+// finished); a second one ends the program at once. SIGHUP (a closed
+// terminal, a lost SSH session) stops it the same way, however often it
+// comes, unless hang-ups were ignored when the program started. SIGPIPE is
+// ignored, so a closed pipe shows as a failed write instead of ending the
+// program halfway through a file.
 void CatchStopSignals();
 bool StopSignalled();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,12 @@ QStringList ArgumentsOf(int argc, char **argv, QByteArray *undecodable)
 
 int main(int argc, char **argv)
 {
+    // Past the file-size limit (ulimit -f) a write then fails with EFBIG and
+    // the file's line says so, in a purge and in Fill disk alike; the
+    // signal's default would end the program halfway through a file, with
+    // no line and no summary.
+    ::signal(SIGXFSZ, SIG_IGN);
+
     QByteArray undecodable;
     const QStringList arguments = ArgumentsOf(argc, argv, &undecodable);
     if (arguments.isEmpty()) {
