@@ -261,6 +261,17 @@ private slots:
         QTest::newRow("spec with a folder in it") << QStringList{"--list", "--spec", "sub/*.txt", "@"}
                                                   << "--spec takes a name or a pattern, without any folder";
         QTest::newRow("name holding a star") << QStringList{"--purge", "--yes", "@a*.txt"} << "holds * or ?";
+        // What the user typed is shown escaped, as the report shows names: it
+        // must not set the terminal's title, and nothing may hide in it.
+        QTest::newRow("control characters in a value") << QStringList{"--list", "--type", "\x1b]0;PWNED\x07", "@"}
+                                                       << "--type is 1, 2 or 3, not \"\\x1B]0;PWNED\\x07\".";
+        QTest::newRow("control character in an option") << QStringList{"--list", "--\x1b[2Jx", "@"}
+                                                        << "Unknown option '\\x1B[2Jx'.";
+        QTest::newRow("invisible character in a value")
+            << QStringList{"--list", "--spec", "a\xe2\x80\x8b/\x1b[2J", "@"}
+            << "without any folder: \"a\\u200B/\\x1B[2J\".";
+        QTest::newRow("control characters in a path") << QStringList{"--purge", "--yes", "@fifo\x1b]0;X\x07"}
+                                                      << "fifo\\x1B]0;X\\x07 is not a regular file or a folder.";
     }
     void usageErrors()
     {
@@ -270,6 +281,7 @@ private slots:
         Tree outside;
         MakeHostileTree(tree, outside);
         tree.file("a*.txt");
+        QVERIFY(::mkfifo(QFile::encodeName(tree.path("fifo\x1b]0;X\x07")).constData(), 0600) == 0);
         for (QString &argument : arguments) {
             if (argument.startsWith(QLatin1Char('@')))
                 argument = tree.path(argument.mid(1));
@@ -277,6 +289,9 @@ private slots:
         const Outcome outcome = RunQuillon(arguments);
         QCOMPARE(outcome.status, 2);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        for (const QChar c : outcome.err)
+            QVERIFY2(c == u'\n' || (c >= u' ' && c != QChar(0x7F) && c.category() != QChar::Other_Format),
+                     qPrintable(outcome.err));
         QVERIFY(outcome.out.isEmpty());
         QVERIFY(tree.intact("a.txt") && tree.intact("a*.txt") && tree.intact("sub/deeper/d.txt"));
         QVERIFY(outside.intact("secret.txt"));

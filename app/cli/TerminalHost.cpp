@@ -1,5 +1,6 @@
 #include "cli/TerminalHost.h"
 
+#include "platform/NameBytes.h"
 #include "run/frmAntiVirusQuery.h"
 #include "run/frmPurgeWarning.h"
 #include "scrambler/ScrambledTexts.h"
@@ -243,7 +244,7 @@ bool TerminalHost::ReportFull(RunKind)
 
 void TerminalHost::TellFailure(const QString &text)
 {
-    Message(QStringLiteral("quillon: ") + text);
+    Message(QStringLiteral("quillon: ") + ShownText(text));
 }
 
 void TerminalHost::FolderEntered(const QString &, qint64)

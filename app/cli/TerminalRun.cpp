@@ -28,9 +28,12 @@ void Print(int fd, const QString &text)
     }
 }
 
+// error: as made, with the paths and values the user gave; it is shown
+// escaped as the report shows names, so that a control character in an
+// argument cannot act on the terminal (the messages' own words hold none).
 ExitStatus UsageError(const QString &error)
 {
-    Print(2, QStringLiteral("quillon: ") + error + QStringLiteral("\nTry 'quillon --help'.\n"));
+    Print(2, QStringLiteral("quillon: ") + ShownText(error) + QStringLiteral("\nTry 'quillon --help'.\n"));
     return ExitStatus::Usage;
 }
 

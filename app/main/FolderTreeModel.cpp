@@ -1,5 +1,7 @@
 #include "main/FolderTreeModel.h"
 
+#include "platform/NameBytes.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFileSystemModel>
@@ -82,7 +84,8 @@ QVariant FolderTreeModel::data(const QModelIndex &index, int role) const
         text += QStringLiteral("  \u2192 ") + info.symLinkTarget();
     else if (role == Qt::ToolTipRole)
         text = path;
-    return text;
+    // A folder's name must not hide a character or pass for another name.
+    return ShownText(text);
 }
 
 bool FolderTreeModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -11,6 +11,7 @@
 #include "main/frmSpecifyDirectory.h"
 #include "main/frmSpecifyFiles.h"
 #include "platform/FolderEntries.h"
+#include "platform/NameBytes.h"
 #include "ui/Seams.h"
 #include "util/FileProc.h"
 #include "util/PathText.h"
@@ -66,7 +67,8 @@ void frmMain::cmdSingleFile_Released()
         return;
     }
     if (!SameFolderText(real, folder))
-        MsgBox(LinkedFolderMessage(folder, real), QStringLiteral("Single file"), MsgIcon::Information);
+        MsgBox(LinkedFolderMessage(ShownText(folder), ShownText(real)), QStringLiteral("Single file"),
+               MsgIcon::Information);
     strDirpath = real;
     strFilespec = fileName;
     blnSubdirectories = false;
@@ -110,7 +112,7 @@ void frmMain::StoreChosenFolder(const QString &chosen, const QString &title)
     // The run walks the real folder; the user learns that before the rows
     // show it.
     if (!SameFolderText(real, chosen))
-        MsgBox(LinkedFolderMessage(chosen, real), title, MsgIcon::Information);
+        MsgBox(LinkedFolderMessage(ShownText(chosen), ShownText(real)), title, MsgIcon::Information);
     strDirpath = real;
     ShowTarget();
 

@@ -3,6 +3,7 @@
 #include "main/FolderTreeModel.h"
 #include "main/TargetChoice.h"
 #include "platform/FolderEntries.h"
+#include "platform/NameBytes.h"
 #include "ui/Seams.h"
 #include "util/FileProc.h"
 
@@ -130,7 +131,7 @@ void frmSpecifyDirectory::ShowVolume(const QString &drive)
 void frmSpecifyDirectory::OpenFolder(const QString &path)
 {
     m_dirPath = WithoutFinalSlash(path);
-    lblDirPath->setText(m_dirPath);
+    lblDirPath->setText(ShownText(m_dirPath));
     m_model->SetOpenFolder(m_dirPath);
     const QModelIndex index = m_model->IndexOf(m_dirPath);
     if (!index.isValid())

@@ -8,6 +8,7 @@
 #include "main/PresetTarget.h"
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
+#include "platform/NameBytes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,8 +49,9 @@ int main(int argc, char **argv)
     QByteArray undecodable;
     const QStringList arguments = ArgumentsOf(argc, argv, &undecodable);
     if (arguments.isEmpty()) {
+        // Escaped as the report shows names: the raw bytes could act on the terminal.
         std::fprintf(stderr, "quillon: the argument \"%s\" is not text in this system's character set.\n",
-                     undecodable.constData());
+                     ShownName(undecodable).toLocal8Bit().constData());
         return int(ExitStatus::Usage);
     }
 
