@@ -36,6 +36,11 @@ struct Options {
     QCommandLineOption yes{QStringLiteral("yes"),
                            QStringLiteral("Purge without asking for \"yes\" first. Questions that have no safe "
                                           "answer are not asked: their files are left alone.")};
+    QCommandLineOption force{QStringLiteral("force"),
+                             QStringLiteral("Purge files with a sensitive extension (bat, bin, com, dll, drv, exe, "
+                                            "ini, ovl, pif, swp, sys) without asking, also without a terminal. "
+                                            "The anti-virus advice and read-only files are asked about as "
+                                            "usual.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -43,7 +48,7 @@ struct Options {
     QList<QCommandLineOption> All() const
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
-                deleteEmpty, namesOnly, confirm, yes, help, version};
+                deleteEmpty, namesOnly, confirm, yes, force, help, version};
     }
 };
 
@@ -176,7 +181,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 
     const QList<QCommandLineOption> purgeOnly = {options.slack,    options.keep,    options.readOnly,
                                                  options.deleteEmpty, options.namesOnly, options.confirm,
-                                                 options.yes};
+                                                 options.yes, options.force};
     if (list) {
         for (const QCommandLineOption &option : purgeOnly) {
             if (parser.isSet(option))
@@ -192,6 +197,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.options.blnFolderNamesOnly = parser.isSet(options.namesOnly);
     line.blnConfirmFiles = parser.isSet(options.confirm);
     line.blnYes = parser.isSet(options.yes);
+    line.blnForce = parser.isSet(options.force);
     // As in the confirmation window, where these two are greyed without subfolders.
     if (!line.blnSubdirectories && (line.options.blnDeleteEmptyFolders || line.options.blnFolderNamesOnly))
         return Usage(QStringLiteral("--%1 goes with --subfolders.")
@@ -209,7 +215,8 @@ QString HelpEpilogue()
         "questions, the progress of a long file and messages go to standard error.\n"
         "Without a terminal (or with --yes), a sensitive extension, the anti-virus advice\n"
         "and a read-only file are not asked about: their files are left alone, and their\n"
-        "report lines say \"question not asked\". The program's own files are never purged.\n"
+        "report lines say \"question not asked\"; --force purges the sensitive extensions\n"
+        "and --read-only the read-only files. The program's own files are never purged.\n"
         "\n"
         "Exit status:\n"
         "  0  every file was handled as asked\n"

@@ -30,7 +30,8 @@ struct CommandLine {
     int intNumberOfPasses = 1;
     PurgeOptions options;
     bool blnYes = false;
-    QString error;            // UsageError: what is wrong
+    bool blnForce = false;    // a sensitive extension is purged without its question
+    QString error;            // UsageError: what is wrong, the user's values as given (shown escaped)
     QString helpText;         // Help
 };
 

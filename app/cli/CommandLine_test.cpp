@@ -356,6 +356,48 @@ private slots:
         QVERIFY(outside.intact("secret.txt"));
     }
 
+    // --force answers the sensitive-extension question with yes, also where
+    // nobody can be asked; the anti-virus advice and read-only files stay
+    // unasked and their files are left alone.
+    void forceWithoutATerminal_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("lines");
+        const QString notAsked = "setup.exe: watched by anti-virus software, not purged (question not asked).\n";
+        const QString readOnly = "locked.txt (57 bytes): file is read-only, not purged (question not asked).\n";
+        QTest::newRow("without --force")
+            << QStringList() << QStringList{"a.txt"} << QStringList{"notes.swp", "setup.exe", "locked.txt"}
+            << QStringList{"notes.swp: \"swp\" files are not purged (question not asked).\n",
+                           "setup.exe: \"exe\" files are not purged (question not asked).\n", readOnly};
+        QTest::newRow("--force") << QStringList{"--force"} << QStringList{"a.txt", "notes.swp"}
+                                 << QStringList{"setup.exe", "locked.txt"}
+                                 << QStringList{"notes.swp (57 bytes) purged.\n", notAsked, readOnly};
+        QTest::newRow("--force --read-only") << QStringList{"--force", "--read-only"}
+                                             << QStringList{"a.txt", "notes.swp", "locked.txt"}
+                                             << QStringList{"setup.exe"}
+                                             << QStringList{"locked.txt (57 bytes) purged.\n", notAsked};
+    }
+    void forceWithoutATerminal()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, lines);
+        Tree tree;
+        for (const QString &name : gone + kept)
+            tree.file(name, name == QLatin1String("locked.txt") ? 0444 : 0644);
+        const Outcome outcome = RunQuillon(QStringList{"--purge", "--yes"} + options + QStringList{tree.root()});
+        QCOMPARE(outcome.status, 1);
+        for (const QString &line : lines)
+            QVERIFY2(outcome.out.contains(line), qPrintable(outcome.out));
+        for (const QString &name : gone)
+            QVERIFY2(!tree.exists(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(tree.intact(name), qPrintable(name));
+    }
+
     void everyFileHandledExitsZero()
     {
         Tree tree;
@@ -414,6 +456,14 @@ private slots:
                                {"will now be purged.", "c"}}
             << 0 << QStringList{"a.txt", "b.txt", "setup.exe", "locked.txt"} << QStringList{"sub/c.txt"}
             << QStringList{"setup.exe (57 bytes) purged."};
+        QTest::newRow("--force asks the rest")
+            << QStringList{"--force", "--read-only"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"},
+                               {"currently active on this PC?", "y"},
+                               {"will now be purged.", "c"}}
+            << 0 << QStringList{"a.txt", "b.txt", "setup.exe", "locked.txt"} << QStringList{"sub/c.txt"}
+            << QStringList{"  Purge files with a sensitive extension without asking (--force)\n",
+                           "setup.exe (57 bytes) purged."};
         QTest::newRow("extension refused, advice off")
             << QStringList{"--subfolders"}
             << QList<Exchange>{{"anything else cancels: ", "yes"},

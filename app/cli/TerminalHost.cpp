@@ -175,6 +175,8 @@ std::optional<QString> TerminalHost::Ask(const QString &prompt)
 
 PurgeQueryAnswer TerminalHost::AskSensitiveExtension(const QString &, const QString &question)
 {
+    if (settings_.force)
+        return PurgeQueryAnswer::Yes;
     if (!CanAsk())
         return PurgeQueryAnswer::NotAsked;
     const std::optional<QString> answer =

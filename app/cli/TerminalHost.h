@@ -7,8 +7,10 @@
 //
 // A question that has no safe default (a sensitive extension, the anti-virus
 // advice, a read-only file) is answered NotAsked when there is no terminal or
-// the user gave --yes, so its file is left alone and its line says so. The
-// per-file confirmation is asked only where there is a terminal.
+// the user gave --yes, so its file is left alone and its line says so; with
+// --force the sensitive extension is answered yes without a question, and
+// the other two stay as they are. The per-file confirmation is asked only
+// where there is a terminal.
 #pragma once
 
 #include "run/RunHost.h"
@@ -26,6 +28,7 @@ public:
         bool interactive = false;  // questions can be asked
         bool progress = false;     // messages go to a terminal
         bool yes = false;          // --yes: ask nothing
+        bool force = false;        // --force: a sensitive extension is answered yes, unasked
     };
     explicit TerminalHost(const Settings &settings);
 

@@ -54,7 +54,7 @@ qint64 CountMatching(const QString &folder, const QString &filespec, QString *er
     return count;
 }
 
-QString ChosenOptions(const RunRequest &request)
+QString ChosenOptions(const RunRequest &request, bool force)
 {
     const PurgeOptions &o = request.options;
     QStringList chosen;
@@ -70,6 +70,8 @@ QString ChosenOptions(const RunRequest &request)
         chosen << QStringLiteral("Delete any folder in which all files have been deleted");
     if (request.blnConfirmFiles)
         chosen << QStringLiteral("Confirm purge operation for each file");
+    if (force)
+        chosen << QStringLiteral("Purge files with a sensitive extension without asking (--force)");
     QString text = QStringLiteral("Purge type: ") + request.strPurgeTypeCaption + QLatin1Char('\n');
     for (const QString &option : chosen)
         text += QStringLiteral("  ") + option + QLatin1Char('\n');
@@ -117,6 +119,7 @@ ExitStatus RunCommandLine(const CommandLine &line)
     settings.interactive = ::isatty(0) && ::isatty(2);
     settings.progress = ::isatty(2);
     settings.yes = line.blnYes;
+    settings.force = line.blnForce;
     if (line.blnConfirmFiles && !settings.interactive)
         return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
 
@@ -173,7 +176,7 @@ ExitStatus RunCommandLine(const CommandLine &line)
             notes += QLatin1Char('\n') + note + QLatin1Char('\n');
         const bool several = request.blnSubdirectories || numFiles > 1;
         const std::optional<QString> answer =
-            host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request)
+            host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request, line.blnForce)
                      + QStringLiteral("Type yes to purge %1, anything else cancels: ")
                            .arg(several ? QStringLiteral("these files") : QStringLiteral("this file")));
         if (answer != QStringLiteral("yes")) {
