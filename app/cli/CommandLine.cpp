@@ -12,7 +12,8 @@ struct Options {
                              QStringLiteral("Overwrite the files and delete them. Asks for \"yes\" first.")};
     QCommandLineOption spec{QStringLiteral("spec"),
                             QStringLiteral("The files of the folder to work on: *.*, *.txt, a name, or a pattern "
-                                           "with * and ? (default *.*). Case counts."),
+                                           "with * and ? (default *.*). Case counts; \"*\" takes only names "
+                                           "without a dot (see below)."),
                             QStringLiteral("filespec")};
     QCommandLineOption subfolders{QStringLiteral("subfolders"), QStringLiteral("Include all lower subfolders.")};
     QCommandLineOption type{QStringLiteral("type"),
@@ -217,6 +218,20 @@ QString HelpEpilogue()
         "and a read-only file are not asked about: their files are left alone, and their\n"
         "report lines say \"question not asked\"; --force purges the sensitive extensions\n"
         "and --read-only the read-only files. The program's own files are never purged.\n"
+        "\n"
+        "File specification (--spec): the program's own rules, not a shell's. Name and\n"
+        "specification are each cut at their last dot, and the parts before and after\n"
+        "it are matched apart. ? is exactly one character. * is any run of characters\n"
+        "within its part, but it stops at the first occurrence of the pattern's next\n"
+        "character and never tries a later one. A specification without a dot takes\n"
+        "only names without a dot.\n"
+        "  *.*          every file, also README and .profile\n"
+        "  *            names without a dot only: README, Makefile, not notes.txt\n"
+        "  *.txt        a.txt and old.notes.txt, not a.txt.bak or A.TXT\n"
+        "  report?.doc  report1.doc, not report.doc or report12.doc\n"
+        "  *o.txt       o.txt and fo.txt, not foo.txt (the star stops at the first o)\n"
+        "A run whose specification has no dot says on standard error how many files it\n"
+        "left out for the dot in their names.\n"
         "\n"
         "Exit status:\n"
         "  0  every file was handled as asked\n"

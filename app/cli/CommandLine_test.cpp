@@ -428,6 +428,47 @@ private slots:
         QVERIFY(pattern.out.isEmpty());
     }
 
+    // "*" takes names without a dot only; the run says how many files of the
+    // folders it walked it left for their dot, and leaves them untouched.
+    void specWithoutADot_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QStringList>("gone");
+        const QString left = "files were left out because their names have a dot: the file specification \"%1\" "
+                             "takes only names without one (\"*.*\" takes every file).\n";
+        QTest::newRow("purge, subfolders") << QStringList{"--purge", "--yes", "--subfolders", "--spec", "*"} << 0
+                                           << "quillon: 4 " + left.arg("*") << QStringList{"README", "sub/Makefile"};
+        QTest::newRow("list, one folder") << QStringList{"--list", "--spec", "*"} << 0
+                                          << "quillon: 2 " + left.arg("*") << QStringList();
+        QTest::newRow("pattern") << QStringList{"--list", "--spec", "n*"} << 1
+                                 << "There are no files in @ matching n*.\nquillon: 1 file was left out because "
+                                    "its name has a dot: the file specification \"n*\" takes only names without "
+                                    "one (\"*.*\" takes every file).\n"
+                                 << QStringList();
+        QTest::newRow("every file") << QStringList{"--purge", "--yes", "--subfolders", "--spec", "*.*"} << 0
+                                    << QString()
+                                    << QStringList{"README", "notes.txt", ".profile", "sub/x.txt", "sub/Makefile",
+                                                   "sub/y.tar.gz"};
+    }
+    void specWithoutADot()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QFETCH(QStringList, gone);
+        Tree tree;
+        const QStringList all{"README", "notes.txt", ".profile", "sub/x.txt", "sub/Makefile", "sub/y.tar.gz"};
+        for (const QString &name : all)
+            tree.file(name);
+        const Outcome outcome = RunQuillon(arguments + QStringList{tree.root()});
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.err, err.replace('@', tree.root()));
+        for (const QString &name : all)
+            QVERIFY2(gone.contains(name) ? !tree.exists(name) : tree.intact(name), qPrintable(name));
+    }
+
     // On a terminal: the confirmation waits for "yes", and each question is
     // asked and answered there.
     void onATerminal_data()

@@ -38,8 +38,9 @@ ExitStatus UsageError(const QString &error)
 }
 
 // The matching files directly in the folder, as the window's commands count
-// them; -1 when the folder cannot be read (the error says why).
-qint64 CountMatching(const QString &folder, const QString &filespec, QString *error)
+// them; -1 when the folder cannot be read (the error says why). leftForDot:
+// the files passed over only for the dot in their names.
+qint64 CountMatching(const QString &folder, const QString &filespec, QString *error, qint64 *leftForDot)
 {
     const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
     if (!reading.ok) {
@@ -48,10 +49,25 @@ qint64 CountMatching(const QString &folder, const QString &filespec, QString *er
     }
     qint64 count = 0;
     for (const QByteArray &name : reading.files) {
-        if (MatchesFilespec(NameText(name), filespec, true))
+        const QString text = NameText(name);
+        if (MatchesFilespec(text, filespec, true))
             ++count;
+        else if (LeftForItsDot(text, filespec, true))
+            ++*leftForDot;
     }
     return count;
+}
+
+// "*" reads like "every file" to a shell user, but takes names without a dot
+// only: say what was left, so that nobody believes a folder purged.
+QString LeftForDotNote(qint64 count, const QString &shownFilespec)
+{
+    return QStringLiteral("quillon: %1 %2 left out because %3 a dot: the file specification \"%4\" "
+                          "takes only names without one (\"*.*\" takes every file).")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("file was") : QStringLiteral("files were"))
+        .arg(count == 1 ? QStringLiteral("its name has") : QStringLiteral("their names have"))
+        .arg(shownFilespec);
 }
 
 QString ChosenOptions(const RunRequest &request, bool force)
@@ -147,7 +163,8 @@ ExitStatus RunCommandLine(const CommandLine &line)
     const QString shownFolder = ShownText(request.strDirpath);
     const QString shownFilespec = ShownText(request.strFilespec);
     QString countError;
-    const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError);
+    qint64 leftForDot = 0;
+    const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError, &leftForDot);
     if (numFiles < 0)
         host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
     if (numFiles == 0 && !request.blnSubdirectories) {
@@ -155,6 +172,8 @@ ExitStatus RunCommandLine(const CommandLine &line)
                          ? QStringLiteral("There are no files in ") + shownFolder + QStringLiteral(" matching ")
                                + shownFilespec + QLatin1Char('.')
                          : QStringLiteral("File ") + shownFilespec + QStringLiteral(" not found."));
+        if (leftForDot > 0)
+            host.Message(LeftForDotNote(leftForDot, shownFilespec));
         return ExitStatus::FilesLeft;
     }
 
@@ -191,6 +210,8 @@ ExitStatus RunCommandLine(const CommandLine &line)
         run.ProcessFiles();
         result = run.Result();
     }
+    if (result.intFilesLeftForDot > 0)
+        host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
     if (host.OutputFailed())
         host.Message(QStringLiteral("quillon: the report could not be written; the run was stopped."));
     return StatusOf(request, result, host.OutputFailed());

@@ -44,6 +44,7 @@ struct RunResult {
     qint64 intLineCount = 0;          // lines written by the walk
     qint64 intFoldersNotRead = 0;     // folders that could not be read
     qint64 intFilesMatched = 0;       // matching files in the folders that were read
+    qint64 intFilesLeftForDot = 0;    // files passed over only for the dot in their names (LeftForItsDot)
     bool blnStopped = false;          // the run ended before its walk was done
     bool blnStoppedByUser = false;    // ... because the user stopped or cancelled it
     QString strNextDirPath;           // the last subfolder entered (the start folder when none)
@@ -154,4 +155,5 @@ private:
     qint64 lngTotalBytes = 0;
     qint64 intFoldersNotRead = 0;
     qint64 intFilesMatched = 0;
+    qint64 intFilesLeftForDot = 0;
 };
