@@ -180,17 +180,6 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     if (!Number(parser.value(options.passes), 1, 9, &line.intNumberOfPasses))
         return Usage(QStringLiteral("--passes is a number from 1 to 9, not \"%1\".").arg(parser.value(options.passes)));
 
-    const QList<QCommandLineOption> purgeOnly = {options.slack,    options.keep,    options.readOnly,
-                                                 options.deleteEmpty, options.namesOnly, options.confirm,
-                                                 options.yes, options.force};
-    if (list) {
-        for (const QCommandLineOption &option : purgeOnly) {
-            if (parser.isSet(option))
-                return Usage(QStringLiteral("--%1 goes with --purge only.").arg(option.names().constLast()));
-        }
-        return line;
-    }
-
     line.options.blnPurgeSlack = parser.isSet(options.slack);
     line.options.blnDoNotDeletePurgedFiles = parser.isSet(options.keep);
     line.options.blnOKToPurgeReadOnlyFiles = parser.isSet(options.readOnly);
@@ -206,6 +195,15 @@ CommandLine ParseCommandLine(const QStringList &arguments)
                                                                  : QStringLiteral("folder-names-only")));
     if (line.blnConfirmFiles && line.blnYes)
         return Usage(QStringLiteral("--confirm asks before each file and --yes asks nothing: give one of them."));
+    if (list) {
+        // A listing takes the purge's options, checked as for a purge, so
+        // that a script can try a purge's command line by swapping one word;
+        // they change nothing in it, and a listing never writes.
+        line.options = PurgeOptions();
+        line.blnConfirmFiles = false;
+        line.blnYes = false;
+        line.blnForce = false;
+    }
     return line;
 }
 
@@ -222,9 +220,9 @@ QString HelpEpilogue()
         "File specification (--spec): the program's own rules, not a shell's. Name and\n"
         "specification are each cut at their last dot, and the parts before and after\n"
         "it are matched apart. ? is exactly one character. * is any run of characters\n"
-        "within its part, but it stops at the first occurrence of the pattern's next\n"
-        "character and never tries a later one. A specification without a dot takes\n"
-        "only names without a dot.\n"
+        "within its part, but it stops at the first occurrence of the next character of\n"
+        "the pattern that is not * or ?, and never tries a later one. A specification\n"
+        "without a dot takes only names without a dot.\n"
         "  *.*          every file, also README and .profile\n"
         "  *            names without a dot only: README, Makefile, not notes.txt\n"
         "  *.txt        a.txt and old.notes.txt, not a.txt.bak or A.TXT\n"
@@ -235,12 +233,14 @@ QString HelpEpilogue()
         "\n"
         "Exit status:\n"
         "  0  every file was handled as asked\n"
-        "  1  a file failed or was left alone, or a folder could not be read\n"
+        "  1  a file failed or was left alone, a folder could not be read, PATH does not\n"
+        "     exist, or the output could not be written\n"
         "  2  the command line was wrong; nothing was done\n"
         "  3  the purge was cancelled or stopped\n"
         "\n"
         "Examples:\n"
         "  quillon --list --subfolders --spec '*.log' ~/old\n"
         "  quillon --purge --type 3 --passes 3 ~/old/letter.doc\n"
-        "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n");
+        "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n"
+        "  quillon --purge -- -odd.txt     (a name that begins with -)\n");
 }

@@ -89,9 +89,10 @@ struct Outcome {
 };
 
 // No terminal: standard input, output and error are pipes.
-Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {})
+Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {}, const QString &folder = {})
 {
     QProcess process;
+    process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
@@ -236,8 +237,6 @@ private slots:
         QTest::newRow("both runs") << QStringList{"--list", "--purge", "@"} << "either --list or --purge";
         QTest::newRow("no target") << QStringList{"--purge", "--yes"} << "Name the file or folder to purge.";
         QTest::newRow("two targets") << QStringList{"--list", "@", "@a.txt"} << "one file or folder at a time";
-        QTest::newRow("purge option with a listing") << QStringList{"--list", "--keep", "@"}
-                                                     << "--keep goes with --purge only.";
         QTest::newRow("option without a run") << QStringList{"--subfolders", "@"}
                                               << "--subfolders goes with --list or --purge.";
         QTest::newRow("type 4") << QStringList{"--purge", "--yes", "--type", "4", "@"} << "--type is 1, 2 or 3";
@@ -252,7 +251,6 @@ private slots:
                                                     << "--confirm asks on a terminal";
         QTest::newRow("no terminal to confirm on") << QStringList{"--purge", "@"}
                                                    << "No files purged: there is no terminal";
-        QTest::newRow("missing") << QStringList{"--purge", "--yes", "@missing"} << "missing does not exist.";
         QTest::newRow("link to a file") << QStringList{"--purge", "--yes", "@link.txt"}
                                         << "link.txt is a symbolic link";
         QTest::newRow("FIFO") << QStringList{"--purge", "--yes", "@pipe.txt"} << "is not a regular file or a folder";
@@ -295,6 +293,89 @@ private slots:
         QVERIFY(outcome.out.isEmpty());
         QVERIFY(tree.intact("a.txt") && tree.intact("a*.txt") && tree.intact("sub/deeper/d.txt"));
         QVERIFY(outside.intact("secret.txt"));
+    }
+
+    // Not wrong usage but a target that is not there: the system's word for
+    // it and status 1, as rm and shred give.
+    void missingTarget()
+    {
+        Tree tree;
+        tree.file("a.txt");
+        const Outcome missing = RunQuillon({"--purge", "--yes", tree.path("missing\x1b[2J")});
+        QCOMPARE(missing.status, 1);
+        QCOMPARE(missing.err, "quillon: " + tree.path("missing\\x1B[2J") + ": No such file or directory\n");
+        QVERIFY(missing.out.isEmpty());
+        const Outcome below = RunQuillon({"--list", tree.path("a.txt/b")});
+        QCOMPARE(below.status, 1);
+        QCOMPARE(below.err, "quillon: " + tree.path("a.txt/b") + ": Not a directory\n");
+        QVERIFY(tree.intact("a.txt"));
+    }
+
+    // After "--" a name beginning with "-" is a name, not an option.
+    void namesBeginningWithADash()
+    {
+        Tree tree;
+        tree.file("-odd.txt");
+        tree.file("--yes");
+        const Outcome option = RunQuillon({"--purge", "--yes", "-odd.txt"}, {}, tree.root());
+        QCOMPARE(option.status, 2);
+        QVERIFY2(option.err.contains("Unknown options: o, d, d, ., t, x, t."), qPrintable(option.err));
+        const Outcome name = RunQuillon({"--purge", "--yes", "--", "-odd.txt"}, {}, tree.root());
+        QCOMPARE(name.status, 0);
+        QVERIFY2(name.out.contains("-odd.txt (57 bytes) purged.\n"), qPrintable(name.out));
+        QVERIFY(!tree.exists("-odd.txt") && tree.intact("--yes"));
+    }
+
+    // A listing takes the purge's options (a script tries a purge's command
+    // line by swapping one word), checks them as a purge does, and stays a
+    // listing: the same lines, nothing written.
+    void listingTakesThePurgesOptions()
+    {
+        Tree tree;
+        Tree outside;
+        MakeHostileTree(tree, outside);
+        const Outcome plain = RunQuillon({"--list", "--subfolders", tree.root()});
+        const Outcome withOptions =
+            RunQuillon({"--list", "--yes", "--force", "--keep", "--slack", "--read-only", "--subfolders",
+                        "--delete-empty-folders", "--folder-names-only", tree.root()});
+        QCOMPARE(withOptions.status, 0);
+        QCOMPARE(withOptions.out, plain.out);
+        QVERIFY(withOptions.err.isEmpty());
+        QVERIFY(tree.intact("a.txt") && tree.intact("setup.exe") && tree.intact("sub/deeper/d.txt"));
+        const Outcome wrong = RunQuillon({"--list", "--delete-empty-folders", tree.root()});
+        QCOMPARE(wrong.status, 2);
+        QVERIFY2(wrong.err.contains("--delete-empty-folders goes with --subfolders."), qPrintable(wrong.err));
+    }
+
+    // Output that cannot be written: a full device is an error (status 1,
+    // said on standard error); a reader that has gone ends a listing quietly.
+    void outputThatCannotBeWritten()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcess version;
+        version.setProcessEnvironment(environment);
+        version.setStandardOutputFile(QStringLiteral("/dev/full"));
+        version.start(Quillon(), {"--version"});
+        QVERIFY(version.waitForFinished(60000));
+        QCOMPARE(version.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(version.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(version.readAllStandardError()),
+                 "quillon: write error: No space left on device\n");
+
+        // More lines than a pipe holds, so the listing is still writing when
+        // the reader goes.
+        Tree tree;
+        for (int i = 0; i < 3000; ++i)
+            tree.file(QStringLiteral("a-name-long-enough-to-fill-the-pipe-soon-%1.txt").arg(i, 4, 10, QChar('0')),
+                      0644, 1);
+        QProcess pipeline;
+        pipeline.setProcessEnvironment(environment);
+        pipeline.start(QStringLiteral("bash"),
+                       {"-c", "\"$0\" --list \"$1\" | head -1; echo \"${PIPESTATUS[0]}\"", Quillon(), tree.root()});
+        QVERIFY(pipeline.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(pipeline.readAllStandardOutput()), tree.root() + "\n1\n");
+        QCOMPARE(QString::fromUtf8(pipeline.readAllStandardError()), QString());
     }
 
     // The listing's lines are the report window's, line for line.

@@ -87,6 +87,8 @@ bool TerminalHost::Write(int fd, const QByteArray &bytes)
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += n;
@@ -104,8 +106,10 @@ void TerminalHost::WriteLines()
     if (outputFailed_)
         return;
     ClearProgress();
-    if (!Write(settings_.output, lines.toLocal8Bit()))
+    if (!Write(settings_.output, lines.toLocal8Bit())) {
+        outputError_ = errno;
         outputFailed_ = true;
+    }
 }
 
 bool TerminalHost::AppendReport(QStringView text)

@@ -35,6 +35,7 @@ public:
     // The report could not be written (a closed pipe, a full disk): the run
     // was stopped at the next file.
     bool OutputFailed() const { return outputFailed_; }
+    int OutputError() const { return outputError_; }   // errno of the failed write
 
     // A line for standard error, cleared of any progress shown.
     void Message(const QString &text);
@@ -67,6 +68,7 @@ private:
     Settings settings_;
     QString pending_;          // the report's line not yet complete
     bool outputFailed_ = false;
+    int outputError_ = 0;
     bool adviceOn_ = true;     // the anti-virus query and advice, until the user switches them off
     bool progressShown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "cli/TerminalHost.h"
 #include "main/PurgeTypeTexts.h"
+#include "platform/FolderEntries.h"
 #include "platform/NameBytes.h"
 #include "run/FolderReading.h"
 #include "run/PurgeConfirmationText.h"
@@ -12,20 +13,43 @@
 #include "scrambler/Scrambling.h"
 #include "util/NameMatching.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-void Print(int fd, const QString &text)
+// False when the text could not be written in full (errno says why).
+bool Print(int fd, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            return;
+            return false;
         done += n;
     }
+    return true;
+}
+
+// The help or the version on standard output. A write that fails (a full
+// disk, /dev/full) is an error, as for any program whose output is its work;
+// a reader that has gone (a closed pipe) is not worth a word.
+ExitStatus PrintOutput(const QString &text)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    if (Print(1, text))
+        return ExitStatus::Done;
+    const int error = errno;
+    if (error != EPIPE)
+        Print(2, QStringLiteral("quillon: write error: ") + SystemErrorText(error) + QLatin1Char('\n'));
+    return ExitStatus::FilesLeft;
 }
 
 // error: as made, with the paths and values the user gave; it is shown
@@ -112,11 +136,9 @@ ExitStatus RunCommandLine(const CommandLine &line)
 {
     switch (line.mode) {
     case CommandLine::Help:
-        Print(1, line.helpText);
-        return ExitStatus::Done;
+        return PrintOutput(line.helpText);
     case CommandLine::Version:
-        Print(1, QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
-        return ExitStatus::Done;
+        return PrintOutput(QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
     case CommandLine::UsageError:
         return UsageError(line.error);
     case CommandLine::Window:
@@ -125,6 +147,16 @@ ExitStatus RunCommandLine(const CommandLine &line)
         break;
     }
 
+    // A target that is not there (or cannot be reached) is no mistake of the
+    // command line: the system's word for it and exit status 1, as rm and
+    // shred give.
+    struct stat st;
+    if (!line.path.isEmpty() && ::lstat(QFile::encodeName(line.path).constData(), &st) != 0) {
+        const int error = errno;
+        Print(2, QStringLiteral("quillon: ") + ShownText(line.path) + QStringLiteral(": ") + SystemErrorText(error)
+                     + QLatin1Char('\n'));
+        return ExitStatus::FilesLeft;
+    }
     const PathTarget target = TargetOfPath(line.path);
     if (!target.ok)
         return UsageError(target.error);
@@ -212,7 +244,10 @@ ExitStatus RunCommandLine(const CommandLine &line)
     }
     if (result.intFilesLeftForDot > 0)
         host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
-    if (host.OutputFailed())
-        host.Message(QStringLiteral("quillon: the report could not be written; the run was stopped."));
+    // A reader that has gone (quillon --list | head) ends a listing quietly;
+    // a purge stopped so says that files are left.
+    if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
+        host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
+                     + QStringLiteral("); the run was stopped."));
     return StatusOf(request, result, host.OutputFailed());
 }
