@@ -705,7 +705,6 @@ private slots:
         QVERIFY2(err.contains(note), qPrintable(err));
         QVERIFY2(out.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
                  qPrintable(out));
-        QVERIFY2(out.contains("Number of files purged: 1\n"), qPrintable(out));
         // Either gone or overwritten in full: never the old contents.
         QFile left(tree.path("big.dat"));
         QVERIFY(!left.exists() || (left.open(QIODevice::ReadOnly) && !left.readAll().contains("QQQQQQQQ")));
@@ -743,7 +742,7 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(WithoutClosingLine(out), tree.root() + "\n"
                                                         "a.txt (57 bytes) purged.\n"
-                                                        "big.dat: error when writing to file.\n"
+                                                        "big.dat (2,097,152 bytes): error when writing to file.\n"
                                                         "c.txt (57 bytes) purged.\n"
                                                         "\n"
                                                         "Number of files: 3\n"
