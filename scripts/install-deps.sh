@@ -12,6 +12,7 @@ packages=(
   xdg-utils
   e2fsprogs xfsprogs btrfs-progs util-linux
   coreutils findutils
+  bash-completion zsh
 )
 
 missing=()

@@ -36,7 +36,7 @@ complete_line() {
         COMP_LINE="$*"
         COMP_POINT=${#COMP_LINE}
         _quillon quillon "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-        printf "%s\n" "${COMPREPLY[@]}"
+        [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"
     ' complete_line "$folder/quillon.bash" "$@"
 }
 

@@ -57,6 +57,8 @@ for file in \
     usr/share/icons/hicolor/48x48/apps/quillon.png \
     usr/share/kio/servicemenus/quillon-purge.desktop \
     usr/share/file-manager/actions/quillon-purge.desktop \
+    usr/share/bash-completion/completions/quillon \
+    usr/share/zsh/vendor-completions/_quillon \
     usr/include/purgelib/purgelib.h \
     usr/share/doc/quillon-dev/copyright; do
     [ -f "$root/$file" ] || fail "the packages lack /$file"
