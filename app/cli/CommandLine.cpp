@@ -12,7 +12,8 @@ struct Options {
                              QStringLiteral("Overwrite the files and delete them. Asks for \"yes\" first.")};
     QCommandLineOption spec{QStringLiteral("spec"),
                             QStringLiteral("The files of the folder to work on: *.*, *.txt, a name, or a pattern "
-                                           "with * and ? (default *.*). Case counts."),
+                                           "with * and ? (default *.*). Case counts; \"*\" takes only names "
+                                           "without a dot (see below)."),
                             QStringLiteral("filespec")};
     QCommandLineOption subfolders{QStringLiteral("subfolders"), QStringLiteral("Include all lower subfolders.")};
     QCommandLineOption type{QStringLiteral("type"),
@@ -43,6 +44,11 @@ struct Options {
                                                   "/proc and /sys are never entered.")};
     QCommandLineOption noPreserveRoot{QStringLiteral("no-preserve-root"),
                                       QStringLiteral("Allow a purge that starts at the root folder /.")};
+    QCommandLineOption force{QStringLiteral("force"),
+                             QStringLiteral("Purge files with a sensitive extension (bat, bin, com, dll, drv, exe, "
+                                            "ini, ovl, pif, swp, sys) without asking, also without a terminal. "
+                                            "The anti-virus advice and read-only files are asked about as "
+                                            "usual.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -50,7 +56,7 @@ struct Options {
     QList<QCommandLineOption> All() const
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
-                deleteEmpty, namesOnly, confirm, yes, crossMounts, noPreserveRoot, help, version};
+                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, help, version};
     }
 };
 
@@ -182,17 +188,6 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     if (!Number(parser.value(options.passes), 1, 9, &line.intNumberOfPasses))
         return Usage(QStringLiteral("--passes is a number from 1 to 9, not \"%1\".").arg(parser.value(options.passes)));
 
-    const QList<QCommandLineOption> purgeOnly = {options.slack,    options.keep,    options.readOnly,
-                                                 options.deleteEmpty, options.namesOnly, options.confirm,
-                                                 options.yes, options.noPreserveRoot};
-    if (list) {
-        for (const QCommandLineOption &option : purgeOnly) {
-            if (parser.isSet(option))
-                return Usage(QStringLiteral("--%1 goes with --purge only.").arg(option.names().constLast()));
-        }
-        return line;
-    }
-
     line.options.blnPurgeSlack = parser.isSet(options.slack);
     line.options.blnDoNotDeletePurgedFiles = parser.isSet(options.keep);
     line.options.blnOKToPurgeReadOnlyFiles = parser.isSet(options.readOnly);
@@ -201,6 +196,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.blnConfirmFiles = parser.isSet(options.confirm);
     line.blnYes = parser.isSet(options.yes);
     line.blnNoPreserveRoot = parser.isSet(options.noPreserveRoot);
+    line.blnForce = parser.isSet(options.force);
     // As in the confirmation window, where these two are greyed without subfolders.
     if (!line.blnSubdirectories && (line.options.blnDeleteEmptyFolders || line.options.blnFolderNamesOnly))
         return Usage(QStringLiteral("--%1 goes with --subfolders.")
@@ -208,6 +204,15 @@ CommandLine ParseCommandLine(const QStringList &arguments)
                                                                  : QStringLiteral("folder-names-only")));
     if (line.blnConfirmFiles && line.blnYes)
         return Usage(QStringLiteral("--confirm asks before each file and --yes asks nothing: give one of them."));
+    if (list) {
+        // A listing takes the purge's options, checked as for a purge, so
+        // that a script can try a purge's command line by swapping one word;
+        // they change nothing in it, and a listing never writes.
+        line.options = PurgeOptions();
+        line.blnConfirmFiles = false;
+        line.blnYes = false;
+        line.blnForce = false;
+    }
     return line;
 }
 
@@ -218,16 +223,33 @@ QString HelpEpilogue()
         "questions, the progress of a long file and messages go to standard error.\n"
         "Without a terminal (or with --yes), a sensitive extension, the anti-virus advice\n"
         "and a read-only file are not asked about: their files are left alone, and their\n"
-        "report lines say \"question not asked\". The program's own files are never purged.\n"
+        "report lines say \"question not asked\"; --force purges the sensitive extensions\n"
+        "and --read-only the read-only files. The program's own files are never purged.\n"
+        "\n"
+        "File specification (--spec): the program's own rules, not a shell's. Name and\n"
+        "specification are each cut at their last dot, and the parts before and after\n"
+        "it are matched apart. ? is exactly one character. * is any run of characters\n"
+        "within its part, but it stops at the first occurrence of the next character of\n"
+        "the pattern that is not * or ?, and never tries a later one. A specification\n"
+        "without a dot takes only names without a dot.\n"
+        "  *.*          every file, also README and .profile\n"
+        "  *            names without a dot only: README, Makefile, not notes.txt\n"
+        "  *.txt        a.txt and old.notes.txt, not a.txt.bak or A.TXT\n"
+        "  report?.doc  report1.doc, not report.doc or report12.doc\n"
+        "  *o.txt       o.txt and fo.txt, not foo.txt (the star stops at the first o)\n"
+        "A run whose specification has no dot says on standard error how many files it\n"
+        "left out for the dot in their names.\n"
         "\n"
         "Exit status:\n"
         "  0  every file was handled as asked\n"
-        "  1  a file failed or was left alone, or a folder could not be read\n"
+        "  1  a file failed or was left alone, a folder could not be read, PATH does not\n"
+        "     exist, or the output could not be written\n"
         "  2  the command line was wrong; nothing was done\n"
         "  3  the purge was cancelled or stopped\n"
         "\n"
         "Examples:\n"
         "  quillon --list --subfolders --spec '*.log' ~/old\n"
         "  quillon --purge --type 3 --passes 3 ~/old/letter.doc\n"
-        "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n");
+        "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n"
+        "  quillon --purge -- -odd.txt     (a name that begins with -)\n");
 }

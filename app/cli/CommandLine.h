@@ -32,7 +32,8 @@ struct CommandLine {
     bool blnYes = false;
     bool blnCrossMounts = false;     // enter subfolders on other mounts
     bool blnNoPreserveRoot = false;  // a purge may start at "/"
-    QString error;            // UsageError: what is wrong
+    bool blnForce = false;    // a sensitive extension is purged without its question
+    QString error;            // UsageError: what is wrong, the user's values as given (shown escaped)
     QString helpText;         // Help
 };
 

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,9 +89,11 @@ struct Outcome {
 };
 
 // No terminal: standard input, output and error are pipes; no display.
-Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {}, const QString &program = Quillon())
+Outcome RunQuillon(const QStringList &arguments, const QByteArray &input = {}, const QString &folder = {},
+                   const QString &program = Quillon())
 {
     QProcess process;
+    process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
@@ -235,8 +238,6 @@ private slots:
         QTest::newRow("both runs") << QStringList{"--list", "--purge", "@"} << "either --list or --purge";
         QTest::newRow("no target") << QStringList{"--purge", "--yes"} << "Name the file or folder to purge.";
         QTest::newRow("two targets") << QStringList{"--list", "@", "@a.txt"} << "one file or folder at a time";
-        QTest::newRow("purge option with a listing") << QStringList{"--list", "--keep", "@"}
-                                                     << "--keep goes with --purge only.";
         QTest::newRow("option without a run") << QStringList{"--subfolders", "@"}
                                               << "--subfolders goes with --list or --purge.";
         QTest::newRow("type 4") << QStringList{"--purge", "--yes", "--type", "4", "@"} << "--type is 1, 2 or 3";
@@ -251,7 +252,6 @@ private slots:
                                                     << "--confirm asks on a terminal";
         QTest::newRow("no terminal to confirm on") << QStringList{"--purge", "@"}
                                                    << "No files purged: there is no terminal";
-        QTest::newRow("missing") << QStringList{"--purge", "--yes", "@missing"} << "missing does not exist.";
         QTest::newRow("link to a file") << QStringList{"--purge", "--yes", "@link.txt"}
                                         << "link.txt is a symbolic link";
         QTest::newRow("FIFO") << QStringList{"--purge", "--yes", "@pipe.txt"} << "is not a regular file or a folder";
@@ -260,6 +260,17 @@ private slots:
         QTest::newRow("spec with a folder in it") << QStringList{"--list", "--spec", "sub/*.txt", "@"}
                                                   << "--spec takes a name or a pattern, without any folder";
         QTest::newRow("name holding a star") << QStringList{"--purge", "--yes", "@a*.txt"} << "holds * or ?";
+        // What the user typed is shown escaped, as the report shows names: it
+        // must not set the terminal's title, and nothing may hide in it.
+        QTest::newRow("control characters in a value") << QStringList{"--list", "--type", "\x1b]0;PWNED\x07", "@"}
+                                                       << "--type is 1, 2 or 3, not \"\\x1B]0;PWNED\\x07\".";
+        QTest::newRow("control character in an option") << QStringList{"--list", "--\x1b[2Jx", "@"}
+                                                        << "Unknown option '\\x1B[2Jx'.";
+        QTest::newRow("invisible character in a value")
+            << QStringList{"--list", "--spec", "a\xe2\x80\x8b/\x1b[2J", "@"}
+            << "without any folder: \"a\\u200B/\\x1B[2J\".";
+        QTest::newRow("control characters in a path") << QStringList{"--purge", "--yes", "@fifo\x1b]0;X\x07"}
+                                                      << "fifo\\x1B]0;X\\x07 is not a regular file or a folder.";
     }
     void usageErrors()
     {
@@ -269,6 +280,7 @@ private slots:
         Tree outside;
         MakeHostileTree(tree, outside);
         tree.file("a*.txt");
+        QVERIFY(::mkfifo(QFile::encodeName(tree.path("fifo\x1b]0;X\x07")).constData(), 0600) == 0);
         for (QString &argument : arguments) {
             if (argument.startsWith(QLatin1Char('@')))
                 argument = tree.path(argument.mid(1));
@@ -276,6 +288,9 @@ private slots:
         const Outcome outcome = RunQuillon(arguments);
         QCOMPARE(outcome.status, 2);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        for (const QChar c : outcome.err)
+            QVERIFY2(c == u'\n' || (c >= u' ' && c != QChar(0x7F) && c.category() != QChar::Other_Format),
+                     qPrintable(outcome.err));
         QVERIFY(outcome.out.isEmpty());
         QVERIFY(tree.intact("a.txt") && tree.intact("a*.txt") && tree.intact("sub/deeper/d.txt"));
         QVERIFY(outside.intact("secret.txt"));
@@ -300,13 +315,96 @@ private slots:
         for (QString &argument : arguments)
             argument = tree.path(argument.mid(1));
         const Outcome outcome =
-            RunQuillon(arguments, {}, QCoreApplication::applicationDirPath() + QLatin1Char('/') + program);
+            RunQuillon(arguments, {}, {}, QCoreApplication::applicationDirPath() + QLatin1Char('/') + program);
         QCOMPARE(outcome.status, 2);
         QCOMPARE(outcome.err, program + ": no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), "
                                         "so the window cannot open.\n"
                                         "quillon --list and quillon --purge work without a display; "
                                         "quillon --help tells how.\n");
         QVERIFY(tree.intact("a.txt"));
+    }
+
+    // Not wrong usage but a target that is not there: the system's word for
+    // it and status 1, as rm and shred give.
+    void missingTarget()
+    {
+        Tree tree;
+        tree.file("a.txt");
+        const Outcome missing = RunQuillon({"--purge", "--yes", tree.path("missing\x1b[2J")});
+        QCOMPARE(missing.status, 1);
+        QCOMPARE(missing.err, "quillon: " + tree.path("missing\\x1B[2J") + ": No such file or directory\n");
+        QVERIFY(missing.out.isEmpty());
+        const Outcome below = RunQuillon({"--list", tree.path("a.txt/b")});
+        QCOMPARE(below.status, 1);
+        QCOMPARE(below.err, "quillon: " + tree.path("a.txt/b") + ": Not a directory\n");
+        QVERIFY(tree.intact("a.txt"));
+    }
+
+    // After "--" a name beginning with "-" is a name, not an option.
+    void namesBeginningWithADash()
+    {
+        Tree tree;
+        tree.file("-odd.txt");
+        tree.file("--yes");
+        const Outcome option = RunQuillon({"--purge", "--yes", "-odd.txt"}, {}, tree.root());
+        QCOMPARE(option.status, 2);
+        QVERIFY2(option.err.contains("Unknown options: o, d, d, ., t, x, t."), qPrintable(option.err));
+        const Outcome name = RunQuillon({"--purge", "--yes", "--", "-odd.txt"}, {}, tree.root());
+        QCOMPARE(name.status, 0);
+        QVERIFY2(name.out.contains("-odd.txt (57 bytes) purged.\n"), qPrintable(name.out));
+        QVERIFY(!tree.exists("-odd.txt") && tree.intact("--yes"));
+    }
+
+    // A listing takes the purge's options (a script tries a purge's command
+    // line by swapping one word), checks them as a purge does, and stays a
+    // listing: the same lines, nothing written.
+    void listingTakesThePurgesOptions()
+    {
+        Tree tree;
+        Tree outside;
+        MakeHostileTree(tree, outside);
+        const Outcome plain = RunQuillon({"--list", "--subfolders", tree.root()});
+        const Outcome withOptions =
+            RunQuillon({"--list", "--yes", "--force", "--keep", "--slack", "--read-only", "--subfolders",
+                        "--delete-empty-folders", "--folder-names-only", tree.root()});
+        QCOMPARE(withOptions.status, 0);
+        QCOMPARE(withOptions.out, plain.out);
+        QVERIFY(withOptions.err.isEmpty());
+        QVERIFY(tree.intact("a.txt") && tree.intact("setup.exe") && tree.intact("sub/deeper/d.txt"));
+        const Outcome wrong = RunQuillon({"--list", "--delete-empty-folders", tree.root()});
+        QCOMPARE(wrong.status, 2);
+        QVERIFY2(wrong.err.contains("--delete-empty-folders goes with --subfolders."), qPrintable(wrong.err));
+    }
+
+    // Output that cannot be written: a full device is an error (status 1,
+    // said on standard error); a reader that has gone ends a listing quietly.
+    void outputThatCannotBeWritten()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcess version;
+        version.setProcessEnvironment(environment);
+        version.setStandardOutputFile(QStringLiteral("/dev/full"));
+        version.start(Quillon(), {"--version"});
+        QVERIFY(version.waitForFinished(60000));
+        QCOMPARE(version.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(version.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(version.readAllStandardError()),
+                 "quillon: write error: No space left on device\n");
+
+        // More lines than a pipe holds, so the listing is still writing when
+        // the reader goes.
+        Tree tree;
+        for (int i = 0; i < 3000; ++i)
+            tree.file(QStringLiteral("a-name-long-enough-to-fill-the-pipe-soon-%1.txt").arg(i, 4, 10, QChar('0')),
+                      0644, 1);
+        QProcess pipeline;
+        pipeline.setProcessEnvironment(environment);
+        pipeline.start(QStringLiteral("bash"),
+                       {"-c", "\"$0\" --list \"$1\" | head -1; echo \"${PIPESTATUS[0]}\"", Quillon(), tree.root()});
+        QVERIFY(pipeline.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(pipeline.readAllStandardOutput()), tree.root() + "\n1\n");
+        QCOMPARE(QString::fromUtf8(pipeline.readAllStandardError()), QString());
     }
 
     // The listing's lines are the report window's, line for line.
@@ -368,6 +466,48 @@ private slots:
         QVERIFY(outside.intact("secret.txt"));
     }
 
+    // --force answers the sensitive-extension question with yes, also where
+    // nobody can be asked; the anti-virus advice and read-only files stay
+    // unasked and their files are left alone.
+    void forceWithoutATerminal_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("lines");
+        const QString notAsked = "setup.exe: watched by anti-virus software, not purged (question not asked).\n";
+        const QString readOnly = "locked.txt (57 bytes): file is read-only, not purged (question not asked).\n";
+        QTest::newRow("without --force")
+            << QStringList() << QStringList{"a.txt"} << QStringList{"notes.swp", "setup.exe", "locked.txt"}
+            << QStringList{"notes.swp: \"swp\" files are not purged (question not asked).\n",
+                           "setup.exe: \"exe\" files are not purged (question not asked).\n", readOnly};
+        QTest::newRow("--force") << QStringList{"--force"} << QStringList{"a.txt", "notes.swp"}
+                                 << QStringList{"setup.exe", "locked.txt"}
+                                 << QStringList{"notes.swp (57 bytes) purged.\n", notAsked, readOnly};
+        QTest::newRow("--force --read-only") << QStringList{"--force", "--read-only"}
+                                             << QStringList{"a.txt", "notes.swp", "locked.txt"}
+                                             << QStringList{"setup.exe"}
+                                             << QStringList{"locked.txt (57 bytes) purged.\n", notAsked};
+    }
+    void forceWithoutATerminal()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, lines);
+        Tree tree;
+        for (const QString &name : gone + kept)
+            tree.file(name, name == QLatin1String("locked.txt") ? 0444 : 0644);
+        const Outcome outcome = RunQuillon(QStringList{"--purge", "--yes"} + options + QStringList{tree.root()});
+        QCOMPARE(outcome.status, 1);
+        for (const QString &line : lines)
+            QVERIFY2(outcome.out.contains(line), qPrintable(outcome.out));
+        for (const QString &name : gone)
+            QVERIFY2(!tree.exists(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(tree.intact(name), qPrintable(name));
+    }
+
     void everyFileHandledExitsZero()
     {
         Tree tree;
@@ -398,6 +538,47 @@ private slots:
         QVERIFY(pattern.out.isEmpty());
     }
 
+    // "*" takes names without a dot only; the run says how many files of the
+    // folders it walked it left for their dot, and leaves them untouched.
+    void specWithoutADot_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QStringList>("gone");
+        const QString left = "files were left out because their names have a dot: the file specification \"%1\" "
+                             "takes only names without one (\"*.*\" takes every file).\n";
+        QTest::newRow("purge, subfolders") << QStringList{"--purge", "--yes", "--subfolders", "--spec", "*"} << 0
+                                           << "quillon: 4 " + left.arg("*") << QStringList{"README", "sub/Makefile"};
+        QTest::newRow("list, one folder") << QStringList{"--list", "--spec", "*"} << 0
+                                          << "quillon: 2 " + left.arg("*") << QStringList();
+        QTest::newRow("pattern") << QStringList{"--list", "--spec", "n*"} << 1
+                                 << "There are no files in @ matching n*.\nquillon: 1 file was left out because "
+                                    "its name has a dot: the file specification \"n*\" takes only names without "
+                                    "one (\"*.*\" takes every file).\n"
+                                 << QStringList();
+        QTest::newRow("every file") << QStringList{"--purge", "--yes", "--subfolders", "--spec", "*.*"} << 0
+                                    << QString()
+                                    << QStringList{"README", "notes.txt", ".profile", "sub/x.txt", "sub/Makefile",
+                                                   "sub/y.tar.gz"};
+    }
+    void specWithoutADot()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QFETCH(QStringList, gone);
+        Tree tree;
+        const QStringList all{"README", "notes.txt", ".profile", "sub/x.txt", "sub/Makefile", "sub/y.tar.gz"};
+        for (const QString &name : all)
+            tree.file(name);
+        const Outcome outcome = RunQuillon(arguments + QStringList{tree.root()});
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.err, err.replace('@', tree.root()));
+        for (const QString &name : all)
+            QVERIFY2(gone.contains(name) ? !tree.exists(name) : tree.intact(name), qPrintable(name));
+    }
+
     // On a terminal: the confirmation waits for "yes", and each question is
     // asked and answered there.
     void onATerminal_data()
@@ -426,6 +607,14 @@ private slots:
                                {"will now be purged.", "c"}}
             << 0 << QStringList{"a.txt", "b.txt", "setup.exe", "locked.txt"} << QStringList{"sub/c.txt"}
             << QStringList{"setup.exe (57 bytes) purged."};
+        QTest::newRow("--force asks the rest")
+            << QStringList{"--force", "--read-only"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"},
+                               {"currently active on this PC?", "y"},
+                               {"will now be purged.", "c"}}
+            << 0 << QStringList{"a.txt", "b.txt", "setup.exe", "locked.txt"} << QStringList{"sub/c.txt"}
+            << QStringList{"  Purge files with a sensitive extension without asking (--force)\n",
+                           "setup.exe (57 bytes) purged."};
         QTest::newRow("extension refused, advice off")
             << QStringList{"--subfolders"}
             << QList<Exchange>{{"anything else cancels: ", "yes"},
@@ -487,9 +676,22 @@ private slots:
 
     // Stopped while a large file is purged: that file is finished (the
     // engine's thread is joined, never left running), nothing after it is
-    // begun, the report says so, and the program ends with status 3.
+    // begun, the report says so, and the program ends with status 3. A
+    // hang-up stops it the same way, and a second one (the shell passes it
+    // on, the kernel sends its own) does not end it halfway through a file.
+    void stopSignalDuringALargeFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 1 << "Stopping after the current file";
+        QTest::newRow("SIGHUP twice") << int(SIGHUP) << 2 << "Hung up: stopping after the current files";
+    }
     void stopSignalDuringALargeFile()
     {
+        QFETCH(int, signal);
+        QFETCH(int, times);
+        QFETCH(QString, note);
         Tree tree;
         Tree outside;
         outside.file("secret.txt");
@@ -507,6 +709,9 @@ private slots:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
+        // Whatever this test was started with, the program starts with the
+        // signal's default, as from a login shell.
+        process.setChildProcessModifier([signal] { ::signal(signal, SIG_DFL); });
         process.start(Quillon(), {"--purge", "--yes", tree.root()});
         QVERIFY(process.waitForStarted());
         // The first block is on the disk: the file is in hand.
@@ -517,13 +722,16 @@ private slots:
         while (big.seek(0) && big.read(64) == original.left(64) && clock.elapsed() < 60000)
             QThread::msleep(2);
         big.close();
-        ::kill(pid_t(process.processId()), SIGTERM);
+        for (int i = 0; i < times; ++i) {
+            ::kill(pid_t(process.processId()), signal);
+            QThread::msleep(20);
+        }
         QVERIFY(process.waitForFinished(300000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 3);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains("Stopping after the current file"), qPrintable(err));
+        QVERIFY2(err.contains(note), qPrintable(err));
         QVERIFY2(out.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
                  qPrintable(out));
         // Either gone or overwritten in full: never the old contents.
@@ -531,6 +739,45 @@ private slots:
         QVERIFY(!left.exists() || (left.open(QIODevice::ReadOnly) && !left.readAll().contains("QQQQQQQQ")));
         QVERIFY(tree.intact("next.txt"));
         QVERIFY(outside.intact("secret.txt"));
+    }
+
+    // Past the file-size limit the write fails and the file's line says so;
+    // the files before and after it are purged, and the summary is written.
+    void fileSizeLimit()
+    {
+        Tree tree;
+        tree.file("a.txt");
+        {
+            QFile big(tree.path("big.dat"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write(QByteArray(2 * 1024 * 1024, 'Q')) == 2 * 1024 * 1024);
+        }
+        tree.file("c.txt");
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit = {1024 * 1024, 1024 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        process.start(Quillon(), {"--purge", "--yes", tree.root()});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(WithoutClosingLine(out), tree.root() + "\n"
+                                                        "a.txt (57 bytes) purged.\n"
+                                                        "big.dat (2,097,152 bytes): error when writing to file.\n"
+                                                        "c.txt (57 bytes) purged.\n"
+                                                        "\n"
+                                                        "Number of files: 3\n"
+                                                        "Number of files purged: 2\n"
+                                                        "Total KB purged: 0.11\n");
+        QVERIFY(tree.exists("big.dat") && !tree.exists("a.txt") && !tree.exists("c.txt"));
     }
 };
 

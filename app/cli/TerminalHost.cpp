@@ -1,5 +1,6 @@
 #include "cli/TerminalHost.h"
 
+#include "platform/NameBytes.h"
 #include "run/frmAntiVirusQuery.h"
 #include "run/frmPurgeWarning.h"
 #include "scrambler/ScrambledTexts.h"
@@ -20,6 +21,17 @@ void OnStopSignal(int)
 {
     stopSignalled.store(true);
     static const char note[] = "\nStopping after the current files; once more ends the program at once.\n";
+    const ssize_t written = ::write(2, note, sizeof note - 1);
+    (void)written;
+}
+
+// A hang-up is no user at the keys: the shell passes it on and the kernel
+// sends it again when the session's leader ends, so a second one must not
+// end the program halfway through a file as a second Ctrl+C does.
+void OnHangUp(int)
+{
+    stopSignalled.store(true);
+    static const char note[] = "\nHung up: stopping after the current files.\n";
     const ssize_t written = ::write(2, note, sizeof note - 1);
     (void)written;
 }
@@ -47,6 +59,15 @@ void CatchStopSignals()
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+
+    // Started with hang-ups ignored (nohup), the run goes on to its end.
+    struct sigaction previous = {};
+    if (::sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+        struct sigaction hangUp = {};
+        hangUp.sa_handler = OnHangUp;
+        sigemptyset(&hangUp.sa_mask);
+        ::sigaction(SIGHUP, &hangUp, nullptr);
+    }
 }
 
 bool StopSignalled()
@@ -66,6 +87,8 @@ bool TerminalHost::Write(int fd, const QByteArray &bytes)
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += n;
@@ -83,8 +106,10 @@ void TerminalHost::WriteLines()
     if (outputFailed_)
         return;
     ClearProgress();
-    if (!Write(settings_.output, lines.toLocal8Bit()))
+    if (!Write(settings_.output, lines.toLocal8Bit())) {
+        outputError_ = errno;
         outputFailed_ = true;
+    }
 }
 
 bool TerminalHost::AppendReport(QStringView text)
@@ -154,6 +179,8 @@ std::optional<QString> TerminalHost::Ask(const QString &prompt)
 
 PurgeQueryAnswer TerminalHost::AskSensitiveExtension(const QString &, const QString &question)
 {
+    if (settings_.force)
+        return PurgeQueryAnswer::Yes;
     if (!CanAsk())
         return PurgeQueryAnswer::NotAsked;
     const std::optional<QString> answer =
@@ -223,7 +250,7 @@ bool TerminalHost::ReportFull(RunKind)
 
 void TerminalHost::TellFailure(const QString &text)
 {
-    Message(QStringLiteral("quillon: ") + text);
+    Message(QStringLiteral("quillon: ") + ShownText(text));
 }
 
 void TerminalHost::FolderEntered(const QString &, qint64)

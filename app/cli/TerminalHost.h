@@ -7,8 +7,10 @@
 //
 // A question that has no safe default (a sensitive extension, the anti-virus
 // advice, a read-only file) is answered NotAsked when there is no terminal or
-// the user gave --yes, so its file is left alone and its line says so. The
-// per-file confirmation is asked only where there is a terminal.
+// the user gave --yes, so its file is left alone and its line says so; with
+// --force the sensitive extension is answered yes without a question, and
+// the other two stay as they are. The per-file confirmation is asked only
+// where there is a terminal.
 #pragma once
 
 #include "run/RunHost.h"
@@ -26,12 +28,14 @@ public:
         bool interactive = false;  // questions can be asked
         bool progress = false;     // messages go to a terminal
         bool yes = false;          // --yes: ask nothing
+        bool force = false;        // --force: a sensitive extension is answered yes, unasked
     };
     explicit TerminalHost(const Settings &settings);
 
     // The report could not be written (a closed pipe, a full disk): the run
     // was stopped at the next file.
     bool OutputFailed() const { return outputFailed_; }
+    int OutputError() const { return outputError_; }   // errno of the failed write
 
     // A line for standard error, cleared of any progress shown.
     void Message(const QString &text);
@@ -64,13 +68,16 @@ private:
     Settings settings_;
     QString pending_;          // the report's line not yet complete
     bool outputFailed_ = false;
+    int outputError_ = 0;
     bool adviceOn_ = true;     // the anti-virus query and advice, until the user switches them off
     bool progressShown_ = false;
 };
 
-// SIGINT and SIGTERM stop a run at the next file (the file in hand is
-// finished); a second one ends the program at once. SIGPIPE is ignored, so
-// a closed pipe shows as a failed write instead of ending the program
-// halfway through a file.
+// SIGINT and SIGTERM stop a run at the next file (the files in hand are
+// finished); a second one ends the program at once. SIGHUP (a closed
+// terminal, a lost SSH session) stops it the same way, however often it
+// comes, unless hang-ups were ignored when the program started. SIGPIPE is
+// ignored, so a closed pipe shows as a failed write instead of ending the
+// program halfway through a file.
 void CatchStopSignals();
 bool StopSignalled();

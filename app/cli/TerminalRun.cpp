@@ -2,6 +2,7 @@
 
 #include "cli/TerminalHost.h"
 #include "main/PurgeTypeTexts.h"
+#include "platform/FolderEntries.h"
 #include "platform/NameBytes.h"
 #include "run/FolderReading.h"
 #include "run/MountsLeftOut.h"
@@ -13,31 +14,58 @@
 #include "scrambler/Scrambling.h"
 #include "util/NameMatching.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-void Print(int fd, const QString &text)
+// False when the text could not be written in full (errno says why).
+bool Print(int fd, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            return;
+            return false;
         done += n;
     }
+    return true;
 }
 
+// The help or the version on standard output. A write that fails (a full
+// disk, /dev/full) is an error, as for any program whose output is its work;
+// a reader that has gone (a closed pipe) is not worth a word.
+ExitStatus PrintOutput(const QString &text)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    if (Print(1, text))
+        return ExitStatus::Done;
+    const int error = errno;
+    if (error != EPIPE)
+        Print(2, QStringLiteral("quillon: write error: ") + SystemErrorText(error) + QLatin1Char('\n'));
+    return ExitStatus::FilesLeft;
+}
+
+// error: as made, with the paths and values the user gave; it is shown
+// escaped as the report shows names, so that a control character in an
+// argument cannot act on the terminal (the messages' own words hold none).
 ExitStatus UsageError(const QString &error)
 {
-    Print(2, QStringLiteral("quillon: ") + error + QStringLiteral("\nTry 'quillon --help'.\n"));
+    Print(2, QStringLiteral("quillon: ") + ShownText(error) + QStringLiteral("\nTry 'quillon --help'.\n"));
     return ExitStatus::Usage;
 }
 
 // The matching files directly in the folder, as the window's commands count
-// them; -1 when the folder cannot be read (the error says why).
-qint64 CountMatching(const QString &folder, const QString &filespec, QString *error)
+// them; -1 when the folder cannot be read (the error says why). leftForDot:
+// the files passed over only for the dot in their names.
+qint64 CountMatching(const QString &folder, const QString &filespec, QString *error, qint64 *leftForDot)
 {
     const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
     if (!reading.ok) {
@@ -46,13 +74,28 @@ qint64 CountMatching(const QString &folder, const QString &filespec, QString *er
     }
     qint64 count = 0;
     for (const QByteArray &name : reading.files) {
-        if (MatchesFilespec(NameText(name), filespec, true))
+        const QString text = NameText(name);
+        if (MatchesFilespec(text, filespec, true))
             ++count;
+        else if (LeftForItsDot(text, filespec, true))
+            ++*leftForDot;
     }
     return count;
 }
 
-QString ChosenOptions(const RunRequest &request)
+// "*" reads like "every file" to a shell user, but takes names without a dot
+// only: say what was left, so that nobody believes a folder purged.
+QString LeftForDotNote(qint64 count, const QString &shownFilespec)
+{
+    return QStringLiteral("quillon: %1 %2 left out because %3 a dot: the file specification \"%4\" "
+                          "takes only names without one (\"*.*\" takes every file).")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("file was") : QStringLiteral("files were"))
+        .arg(count == 1 ? QStringLiteral("its name has") : QStringLiteral("their names have"))
+        .arg(shownFilespec);
+}
+
+QString ChosenOptions(const RunRequest &request, bool force)
 {
     const PurgeOptions &o = request.options;
     QStringList chosen;
@@ -68,6 +111,8 @@ QString ChosenOptions(const RunRequest &request)
         chosen << QStringLiteral("Delete any folder in which all files have been deleted");
     if (request.blnConfirmFiles)
         chosen << QStringLiteral("Confirm purge operation for each file");
+    if (force)
+        chosen << QStringLiteral("Purge files with a sensitive extension without asking (--force)");
     QString text = QStringLiteral("Purge type: ") + request.strPurgeTypeCaption + QLatin1Char('\n');
     for (const QString &option : chosen)
         text += QStringLiteral("  ") + option + QLatin1Char('\n');
@@ -93,11 +138,9 @@ ExitStatus RunCommandLine(const CommandLine &line)
 {
     switch (line.mode) {
     case CommandLine::Help:
-        Print(1, line.helpText);
-        return ExitStatus::Done;
+        return PrintOutput(line.helpText);
     case CommandLine::Version:
-        Print(1, QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
-        return ExitStatus::Done;
+        return PrintOutput(QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
     case CommandLine::UsageError:
         return UsageError(line.error);
     case CommandLine::Window:
@@ -106,6 +149,16 @@ ExitStatus RunCommandLine(const CommandLine &line)
         break;
     }
 
+    // A target that is not there (or cannot be reached) is no mistake of the
+    // command line: the system's word for it and exit status 1, as rm and
+    // shred give.
+    struct stat st;
+    if (!line.path.isEmpty() && ::lstat(QFile::encodeName(line.path).constData(), &st) != 0) {
+        const int error = errno;
+        Print(2, QStringLiteral("quillon: ") + ShownText(line.path) + QStringLiteral(": ") + SystemErrorText(error)
+                     + QLatin1Char('\n'));
+        return ExitStatus::FilesLeft;
+    }
     const PathTarget target = TargetOfPath(line.path);
     if (!target.ok)
         return UsageError(target.error);
@@ -118,6 +171,7 @@ ExitStatus RunCommandLine(const CommandLine &line)
     settings.interactive = ::isatty(0) && ::isatty(2);
     settings.progress = ::isatty(2);
     settings.yes = line.blnYes;
+    settings.force = line.blnForce;
     if (line.blnConfirmFiles && !settings.interactive)
         return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
 
@@ -146,7 +200,8 @@ ExitStatus RunCommandLine(const CommandLine &line)
     const QString shownFolder = ShownText(request.strDirpath);
     const QString shownFilespec = ShownText(request.strFilespec);
     QString countError;
-    const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError);
+    qint64 leftForDot = 0;
+    const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError, &leftForDot);
     if (numFiles < 0)
         host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
     if (numFiles == 0 && !request.blnSubdirectories) {
@@ -154,6 +209,8 @@ ExitStatus RunCommandLine(const CommandLine &line)
                          ? QStringLiteral("There are no files in ") + shownFolder + QStringLiteral(" matching ")
                                + shownFilespec + QLatin1Char('.')
                          : QStringLiteral("File ") + shownFilespec + QStringLiteral(" not found."));
+        if (leftForDot > 0)
+            host.Message(LeftForDotNote(leftForDot, shownFilespec));
         return ExitStatus::FilesLeft;
     }
 
@@ -179,7 +236,7 @@ ExitStatus RunCommandLine(const CommandLine &line)
             notes += QLatin1Char('\n') + mountsLeftOut + QLatin1Char('\n');
         const bool several = request.blnSubdirectories || numFiles > 1;
         const std::optional<QString> answer =
-            host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request)
+            host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request, line.blnForce)
                      + QStringLiteral("Type yes to purge %1, anything else cancels: ")
                            .arg(several ? QStringLiteral("these files") : QStringLiteral("this file")));
         if (answer != QStringLiteral("yes")) {
@@ -194,7 +251,12 @@ ExitStatus RunCommandLine(const CommandLine &line)
         run.ProcessFiles();
         result = run.Result();
     }
-    if (host.OutputFailed())
-        host.Message(QStringLiteral("quillon: the report could not be written; the run was stopped."));
+    if (result.intFilesLeftForDot > 0)
+        host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
+    // A reader that has gone (quillon --list | head) ends a listing quietly;
+    // a purge stopped so says that files are left.
+    if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
+        host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
+                     + QStringLiteral("); the run was stopped."));
     return StatusOf(request, result, host.OutputFailed());
 }

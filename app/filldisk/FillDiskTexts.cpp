@@ -2,6 +2,7 @@
 
 #include "filldisk/FillDiskSystem.h"
 #include "platform/FolderEntries.h"
+#include "platform/NameBytes.h"
 #include "util/DurationText.h"
 
 #include <QLocale>
@@ -19,7 +20,8 @@ QString Grouped(qint64 number)
 // The folder to give "Specify folder" for the whole volume.
 QString AsFolder(const QString &drive)
 {
-    return drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/');
+    const QString shown = ShownText(drive);
+    return shown.endsWith(QLatin1Char('/')) ? shown : shown + QLatin1Char('/');
 }
 
 } // namespace
@@ -37,19 +39,19 @@ QString FillDiskQuestion()
 
 QString DriveTypeWarning(const QString &drive)
 {
-    return QStringLiteral("The disk in Drive ") + drive + QStringLiteral(" is not ")
+    return QStringLiteral("The disk in Drive ") + ShownText(drive) + QStringLiteral(" is not ")
         + QStringLiteral("a fixed or removable disk.");
 }
 
 QString NoFreeSpaceMessage(const QString &drive)
 {
-    return QStringLiteral("Drive ") + drive + QStringLiteral(" has no ")
+    return QStringLiteral("Drive ") + ShownText(drive) + QStringLiteral(" has no ")
         + QStringLiteral("free space, so no dummy file will be written.");
 }
 
 QString TooLittleSpaceMessage(const QString &drive)
 {
-    return QStringLiteral("Drive ") + drive + QStringLiteral(" has less than 1024 ")
+    return QStringLiteral("Drive ") + ShownText(drive) + QStringLiteral(" has less than 1024 ")
         + QStringLiteral("bytes free, so no dummy file will be written.");
 }
 
@@ -57,14 +59,14 @@ QString NoDummyFolderMessage(const QString &drive, const DummyFolderChoice &choi
 {
     const QString why = choice.covered ? QStringLiteral("another volume is mounted over it")
                                        : SystemErrorText(choice.error);
-    return QStringLiteral("Drive ") + drive + QStringLiteral(" cannot be written to (") + why
+    return QStringLiteral("Drive ") + ShownText(drive) + QStringLiteral(" cannot be written to (") + why
         + QStringLiteral("), so no dummy file will be written.");
 }
 
 QString FillConfirmation(const QString &drive, qint64 freeBytes, const QStringList &notes)
 {
     QStringList lines;
-    lines << QStringLiteral("Drive ") + drive + QStringLiteral(" has ") + Grouped(freeBytes)
+    lines << QStringLiteral("Drive ") + ShownText(drive) + QStringLiteral(" has ") + Grouped(freeBytes)
                  + QStringLiteral(" bytes free.");
     lines << QStringLiteral("A dummy file will now be written to fill this space.");
     if (freeBytes >= EstimateFillSpace) {
@@ -82,8 +84,8 @@ QString FillConfirmation(const QString &drive, qint64 freeBytes, const QStringLi
 
 QString FillLabel(const QString &dummyPath, const QString &drive)
 {
-    return QStringLiteral("A dummy file named \"") + dummyPath
-        + QStringLiteral("\" is being written to fill the disk in Drive ") + drive;
+    return QStringLiteral("A dummy file named \"") + ShownText(dummyPath)
+        + QStringLiteral("\" is being written to fill the disk in Drive ") + ShownText(drive);
 }
 
 QString FillClosingMessage(const QString &drive)

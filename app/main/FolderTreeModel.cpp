@@ -1,6 +1,8 @@
 #include "main/FolderTreeModel.h"
 
 #include <QApplication>
+#include "platform/NameBytes.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QStyle>
@@ -93,7 +95,8 @@ QVariant FolderTreeModel::data(const QModelIndex &index, int role) const
         text += QStringLiteral("  \u2192 ") + info.symLinkTarget();
     else if (role == Qt::ToolTipRole)
         text = path;
-    return text;
+    // A folder's name must not hide a character or pass for another name.
+    return ShownText(text);
 }
 
 bool FolderTreeModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

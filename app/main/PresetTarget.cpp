@@ -1,6 +1,7 @@
 #include "main/PresetTarget.h"
 
 #include "main/frmMain.h"
+#include "platform/NameBytes.h"
 #include "run/RunTarget.h"
 #include "ui/Seams.h"
 
@@ -19,7 +20,7 @@ bool PresetTarget(frmMain &window, const QStringList &paths)
     }
     const PathTarget target = TargetOfPath(paths.first());
     if (!target.ok) {
-        MsgBox(target.error, QStringLiteral("Error"), MsgIcon::Warning);
+        MsgBox(ShownText(target.error), QStringLiteral("Error"), MsgIcon::Warning);
         return false;
     }
     window.strDirpath = target.strDirpath;

@@ -65,6 +65,9 @@ private slots:
                                    << "Quillon takes one file or one folder as its target, and 2 were given. "
                                       "Choose one of them.";
         QTest::newRow("missing") << QStringList{"gone.txt"} << "@gone.txt does not exist.";
+        // Shown escaped: nothing in a name may hide or pass for another.
+        QTest::newRow("missing, hidden characters") << QStringList{"gone\xe2\x80\x8b\x1b.txt"}
+                                                    << "@gone\\u200B\\x1B.txt does not exist.";
         QTest::newRow("link to a file") << QStringList{"link.txt"}
                                         << "@link.txt is a symbolic link; a link is never followed to a file.";
         QTest::newRow("star in the name") << QStringList{"a*.txt"}

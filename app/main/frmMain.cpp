@@ -314,7 +314,7 @@ void frmMain::SubfoldersAction()
     const auto n = CountSubfolders(strDirpath);
     if (n < 0) {
         if (DriveAccessible(strDirpath))
-            MsgBox(QStringLiteral("Error when attempting to access ") + strDirpath + QLatin1Char('.'),
+            MsgBox(QStringLiteral("Error when attempting to access ") + ShownText(strDirpath) + QLatin1Char('.'),
                    QStringLiteral("Error"), MsgIcon::Warning);
         strDirpath.clear();
         strFilespec.clear();

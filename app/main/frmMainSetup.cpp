@@ -8,6 +8,7 @@
 #include "main/MainTexts.h"
 #include "main/SetupFile.h"
 #include "main/frmTypeOfPurge.h"
+#include "platform/NameBytes.h"
 #include "ui/Seams.h"
 #include "util/FileProc.h"
 #include "util/PathText.h"
@@ -135,7 +136,8 @@ void frmMain::CloseSetupPanel()
 
 void frmMain::ShowSetupFilename(const QString &path)
 {
-    SetFittedText(lblSetupFilename, path.size() > kSetupLabelChars ? ShortenPath(path, kSetupLabelChars) : path);
+    const QString shown = ShownText(path);
+    SetFittedText(lblSetupFilename, shown.size() > kSetupLabelChars ? ShortenPath(shown, kSetupLabelChars) : shown);
 }
 
 void frmMain::ShowConfirmFiles()
@@ -192,7 +194,8 @@ void frmMain::cmdLoadSetup_Click()
             ShowSubfolders();
             ShowConfirmFiles();
             lblSetupFilename->clear();
-            MsgBox(QStringLiteral("Error when attempting to load setup from file ") + name + QLatin1Char('!'),
+            MsgBox(QStringLiteral("Error when attempting to load setup from file ") + ShownText(name)
+                       + QLatin1Char('!'),
                    QStringLiteral("Error"), MsgIcon::Warning);
         }
     }
@@ -242,14 +245,14 @@ void frmMain::cmdSaveSetupAsOperationFile_Click()
     if (!name.isEmpty()) {
         bool save = true;
         if (FileExistsAt(name))
-            save = MsgBox(QStringLiteral("Overwrite existing file ") + name + QLatin1Char('?'),
+            save = MsgBox(QStringLiteral("Overwrite existing file ") + ShownText(name) + QLatin1Char('?'),
                           QStringLiteral("File exists"), MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Yes)
                 == MsgAnswer::Yes;
         if (save) {
             if (SaveSetupToFile(name)) {
                 ShowSetupFilename(name);
             } else {
-                MsgBox(QStringLiteral("Cannot save setup in operation file ") + name + QLatin1Char('!'),
+                MsgBox(QStringLiteral("Cannot save setup in operation file ") + ShownText(name) + QLatin1Char('!'),
                        QStringLiteral("Error"), MsgIcon::Warning);
                 lblSetupFilename->clear();
             }

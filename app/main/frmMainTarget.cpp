@@ -77,7 +77,8 @@ void frmMain::cmdSingleFile_Released()
         return;
     }
     if (!SameFolderText(real, folder))
-        MsgBox(LinkedFolderMessage(folder, real), QStringLiteral("Single file"), MsgIcon::Information);
+        MsgBox(LinkedFolderMessage(ShownText(folder), ShownText(real)), QStringLiteral("Single file"),
+               MsgIcon::Information);
     strDirpath = real;
     strFilespec = fileName;
     blnSubdirectories = false;
@@ -121,7 +122,7 @@ void frmMain::StoreChosenFolder(const QString &chosen, const QString &title)
     // The run walks the real folder; the user learns that before the rows
     // show it.
     if (!SameFolderText(real, chosen))
-        MsgBox(LinkedFolderMessage(chosen, real), title, MsgIcon::Information);
+        MsgBox(LinkedFolderMessage(ShownText(chosen), ShownText(real)), title, MsgIcon::Information);
     strDirpath = real;
     ShowTarget();
 

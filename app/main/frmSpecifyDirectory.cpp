@@ -3,6 +3,7 @@
 #include "main/FolderTreeModel.h"
 #include "main/TargetChoice.h"
 #include "platform/FolderEntries.h"
+#include "platform/NameBytes.h"
 #include "ui/Seams.h"
 #include "util/FileProc.h"
 

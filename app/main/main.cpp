@@ -9,10 +9,12 @@
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 #include "platform/DisplayPresence.h"
+#include "platform/NameBytes.h"
 
 #include <QApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -39,11 +41,18 @@ QStringList ArgumentsOf(int argc, char **argv, QByteArray *undecodable)
 
 int main(int argc, char **argv)
 {
+    // Past the file-size limit (ulimit -f) a write then fails with EFBIG and
+    // the file's line says so, in a purge and in Fill disk alike; the
+    // signal's default would end the program halfway through a file, with
+    // no line and no summary.
+    ::signal(SIGXFSZ, SIG_IGN);
+
     QByteArray undecodable;
     const QStringList arguments = ArgumentsOf(argc, argv, &undecodable);
     if (arguments.isEmpty()) {
+        // Escaped as the report shows names: the raw bytes could act on the terminal.
         std::fprintf(stderr, "quillon: the argument \"%s\" is not text in this system's character set.\n",
-                     undecodable.constData());
+                     ShownName(undecodable).toLocal8Bit().constData());
         return int(ExitStatus::Usage);
     }
 

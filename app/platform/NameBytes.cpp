@@ -66,11 +66,12 @@ void AppendHex(QString &out, const char *prefix, uint value, int digits)
 }
 
 // Characters that end, break or reorder a line of the report, or are not
-// seen at all, so that a name holding one could pass for another line.
-bool BreaksTheLine(char16_t c)
+// seen at all (format characters: zero-width space, byte-order mark, word
+// joiner, the bidirectional controls, tag characters), so that a name
+// holding one could pass for another line or another name.
+bool Hides(char32_t c)
 {
-    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029
-        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || QChar::category(c) == QChar::Other_Format;
 }
 
 } // namespace
@@ -132,8 +133,14 @@ QString ShownText(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            shown += text.at(i);
-            shown += text.at(++i);
+            const char32_t codePoint = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+            if (Hides(codePoint)) {
+                AppendHex(shown, "\\U", codePoint, 8);
+            } else {
+                shown += text.at(i);
+                shown += text.at(i + 1);
+            }
+            ++i;
         } else if (c >= kByteBase + 0x80 && c <= kByteBase + 0xFF) {
             AppendHex(shown, "\\x", c - kByteBase, 2);
         } else if (QChar::isSurrogate(c)) {
@@ -148,7 +155,7 @@ QString ShownText(const QString &text)
             shown += QLatin1String("\\t");
         } else if (c < 0x20 || c == 0x7F) {
             AppendHex(shown, "\\x", c, 2);
-        } else if (BreaksTheLine(c)) {
+        } else if (Hides(c)) {
             AppendHex(shown, "\\u", c, 4);
         } else {
             shown += text.at(i);

@@ -11,8 +11,11 @@
 // - ShownName / ShownText: the form a person reads, in which no name can hide
 //   or pass for something else: undecodable bytes appear as \xE9, control
 //   characters as \r, \n, \t or \x1B, characters that break or reorder a
-//   line (U+2028, U+2029, bidirectional controls) as \u2028 and the like, and
-//   a backslash as \\, so that no name shows like another.
+//   line (U+2028, U+2029, bidirectional controls) and characters that are not
+//   seen at all (zero-width space, byte-order mark and the other format
+//   characters) as \u200B and the like (\U000E0041 past U+FFFF), and a
+//   backslash as \\, so that no name shows like another: "a\u200Bb.txt"
+//   cannot pass for "ab.txt".
 #pragma once
 
 #include <QByteArray>

@@ -37,6 +37,12 @@ void NameBytesTest::shownName_data()
     QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8" "b") << QStringLiteral("a\\u2028b");
     QTest::newRow("right-to-left override") << QByteArray("evil\xe2\x80\xaetxt.exe")
                                             << QStringLiteral("evil\\u202Etxt.exe");
+    // Not seen at all: a name holding one would pass for the name without it.
+    QTest::newRow("zero-width space") << QByteArray("a\xe2\x80\x8b" "b.txt") << QStringLiteral("a\\u200Bb.txt");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfnotes.txt") << QStringLiteral("\\uFEFFnotes.txt");
+    QTest::newRow("word joiner, soft hyphen") << QByteArray("a\xe2\x81\xa0" "b\xc2\xad" "c")
+                                              << QStringLiteral("a\\u2060b\\u00ADc");
+    QTest::newRow("tag character") << QByteArray("a\xf3\xa0\x81\x81" "b") << QStringLiteral("a\\U000E0041b");
     QTest::newRow("backslash") << QByteArray("caf\\xE9.txt") << QStringLiteral("caf\\\\xE9.txt");
     QTest::newRow("stars and queries") << QByteArray("star*what?.txt") << QStringLiteral("star*what?.txt");
     QTest::newRow("empty") << QByteArray() << QString();
@@ -83,7 +89,8 @@ void NameBytesTest::everyNameComesBackAsItsBytes()
 void NameBytesTest::twoNamesNeverLookAlike()
 {
     const QList<QByteArray> names = {"caf\xe9.txt", "caf\xe8.txt", "caf\xef\xbf\xbd.txt", "caf\\xE9.txt",
-                                     "caf\\\\xE9.txt", "a\nb", "a\\nb", "a\rb"};
+                                     "caf\\\\xE9.txt", "a\nb", "a\\nb", "a\rb",
+                                     "ab.txt", "a\xe2\x80\x8b" "b.txt", "a\\u200Bb.txt"};
     QSet<QString> texts;
     QSet<QString> shown;
     for (const QByteArray &name : names) {

@@ -95,6 +95,7 @@ RunResult Run::Result() const
     result.intFoldersNotRead = intFoldersNotRead;
     result.intFoldersLeftOut = intFoldersLeftOut;
     result.intFilesMatched = intFilesMatched;
+    result.intFilesLeftForDot = intFilesLeftForDot;
     result.blnStopped = blnStop;
     result.blnStoppedByUser = blnStoppedByUser;
     result.strNextDirPath = strNextDirPath;
@@ -126,8 +127,11 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
     }
 
     for (const QByteArray &name : reading.files) {
-        if (MatchesFilespec(NameText(name), filespec, true))
+        const QString text = NameText(name);
+        if (MatchesFilespec(text, filespec, true))
             entered.matching.append(name);
+        else if (LeftForItsDot(text, filespec, true))
+            ++intFilesLeftForDot;
     }
     intFilesMatched += entered.matching.size();
     host_.FolderEntered(folder, entered.matching.size());

@@ -46,6 +46,7 @@ struct RunResult {
     qint64 intFoldersNotRead = 0;     // folders that could not be read
     qint64 intFoldersLeftOut = 0;     // folders on other mounts or system file systems, not entered
     qint64 intFilesMatched = 0;       // matching files in the folders that were read
+    qint64 intFilesLeftForDot = 0;    // files passed over only for the dot in their names (LeftForItsDot)
     bool blnStopped = false;          // the run ended before its walk was done
     bool blnStoppedByUser = false;    // ... because the user stopped or cancelled it
     QString strNextDirPath;           // the last subfolder entered (the start folder when none)
@@ -177,4 +178,5 @@ private:
     // Files deleted and folders removed so far: a folder is removed as
     // emptied only when this grew while it was walked.
     qint64 intDeletions = 0;
+    qint64 intFilesLeftForDot = 0;
 };

@@ -189,6 +189,8 @@ MsgAnswer MsgBox(const QString &text, const QString &title, MsgIcon icon,
         return msgBoxHandler(MsgBoxCall{text, title, icon, buttons, defaultButton});
 
     QMessageBox box(QtIcon(icon), title, text, QtButtons(buttons), QApplication::activeWindow());
+    // Messages name files and folders, and a name is never markup.
+    box.setTextFormat(Qt::PlainText);
     // A default that the box does not show would leave Enter pressing
     // whatever Qt picks; fall back to the first button instead.
     const MsgAnswer shownDefault = Offers(buttons, defaultButton)

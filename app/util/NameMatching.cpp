@@ -71,6 +71,11 @@ bool MatchesPattern(const QString &text, const QString &pattern, bool caseSensit
     }
 }
 
+bool LeftForItsDot(const QString &name, const QString &filespec, bool caseSensitive)
+{
+    return !filespec.contains(u'.') && name.contains(u'.') && MatchesPattern(name, filespec, caseSensitive);
+}
+
 bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSensitive,
                      const PathStyle &style)
 {

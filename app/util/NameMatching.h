@@ -29,6 +29,12 @@ bool MatchesFilespec(const QString &name, const QString &filespec, bool caseSens
 // half without backtracking.
 bool MatchesPattern(const QString &text, const QString &pattern, bool caseSensitive);
 
+// True when the name is passed over only for its dot: the file specification
+// has no dot, so no name with one matches, yet the name as a whole fits its
+// pattern ("notes.txt" and "*", "a.txt" and "a*"). The terminal tells how many
+// files a run left so, since "*" reads like "every file" to a shell user.
+bool LeftForItsDot(const QString &name, const QString &filespec, bool caseSensitive);
+
 // Removes from text every occurrence of each character of chars (exact,
 // case-sensitive comparison).
 void RemoveChars(QString &text, const QString &chars);

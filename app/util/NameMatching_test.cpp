@@ -10,6 +10,8 @@ class NameMatchingTest : public QObject {
 private slots:
     void matchesFilespec_data();
     void matchesFilespec();
+    void leftForItsDot_data();
+    void leftForItsDot();
     void removeChars_data();
     void removeChars();
 };
@@ -123,6 +125,35 @@ void NameMatchingTest::matchesFilespec()
     QFETCH(bool, matches);
 
     QCOMPARE(MatchesFilespec(name, filespec, caseSensitive, style), matches);
+}
+
+void NameMatchingTest::leftForItsDot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filespec");
+    QTest::addColumn<bool>("left");
+
+    QTest::newRow("star, name with a dot") << "notes.txt" << "*" << true;
+    QTest::newRow("star, hidden file") << ".profile" << "*" << true;
+    QTest::newRow("star, name without a dot: matched") << "README" << "*" << false;
+    QTest::newRow("prefix fits") << "a.txt" << "a*" << true;
+    QTest::newRow("prefix does not fit") << "b.txt" << "a*" << false;
+    QTest::newRow("a name, not a pattern") << "Makefile.bak" << "Makefile" << false;
+    QTest::newRow("case counts") << "A.txt" << "a*" << false;
+    QTest::newRow("specification with a dot") << "a.txt" << "*.*" << false;
+    QTest::newRow("star then query") << "a.b" << "*?" << true;
+}
+
+void NameMatchingTest::leftForItsDot()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filespec);
+    QFETCH(bool, left);
+
+    QCOMPARE(LeftForItsDot(name, filespec, true), left);
+    // Never a name the specification matches.
+    if (left)
+        QVERIFY(!MatchesFilespec(name, filespec, true, PosixPathStyle));
 }
 
 void NameMatchingTest::removeChars_data()

@@ -65,7 +65,9 @@ for file in \
     usr/share/icons/hicolor/scalable/apps/quillon.svg \
     usr/share/icons/hicolor/48x48/apps/quillon.png \
     usr/share/kio/servicemenus/quillon-purge.desktop \
-    usr/share/file-manager/actions/quillon-purge.desktop; do
+    usr/share/file-manager/actions/quillon-purge.desktop \
+    usr/share/bash-completion/completions/quillon \
+    usr/share/zsh/vendor-completions/_quillon; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 unwanted=$(cd "$root" && find . \( -name 'quillon-scrambler*' -o -path ./usr/include -o -name '*.pc' \
