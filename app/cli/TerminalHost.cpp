@@ -257,13 +257,14 @@ void TerminalHost::FolderEntered(const QString &, qint64)
 {
 }
 
-void TerminalHost::ShowFileProgress(const QString &path, qint64 done, qint64 total)
+void TerminalHost::ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail)
 {
     if (!settings_.progress || total <= 0)
         return;
     const QString line = QStringLiteral("\r") + FileNameOfPath(path) + QLatin1Char(' ')
-        + Unscramble(strScrambledProgressWord) + QLatin1Char(' ') + QString::number(done * 100 / total)
-        + QStringLiteral("%\033[K");
+        + Unscramble(strScrambledProgressWord) + QLatin1Char(' ')
+        + (detail.isEmpty() ? QString::number(done * 100 / total) + QLatin1Char('%') : detail)
+        + QStringLiteral("\033[K");
     progressShown_ = true;
     Write(settings_.messages, line.toLocal8Bit());
 }

@@ -56,7 +56,7 @@ public:
     bool ReportFull(RunKind kind) override;
     void TellFailure(const QString &text) override;
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
-    void ShowFileProgress(const QString &path, qint64 done, qint64 total) override;
+    void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override;
 
 private:

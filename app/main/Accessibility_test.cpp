@@ -486,7 +486,7 @@ private slots:
             w->SpecifyFiles()->SetFolder(folder);
         if (shown == &report) {
             // The progress bar comes with the first file that takes long.
-            report.ShowFileProgress(folder + "a.txt", 1, 2);
+            report.ShowFileProgress(folder + "a.txt", 1, 2, QStringLiteral("overwrite 1 of 1, 50%"));
         }
         shown->show();
         const QStringList faults = AccessibleFaults(shown);

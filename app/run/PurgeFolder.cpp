@@ -18,6 +18,7 @@
 
 #include "platform/NameBytes.h"
 #include "run/BackgroundPurge.h"
+#include "run/FileProgressText.h"
 #include "run/PurgeOneFile.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
@@ -296,6 +297,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
                                         request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
                                         readOnly == ReadOnlyAnswer::Yes, purgeSlack);
     file.shownPath = shownPath;
+    file.sinceHandOver.start();
     file.bytes = bytes;
     file.readOnly = readOnly;
     inFlight_.push_back(std::move(file));
@@ -330,7 +332,8 @@ void Run::RetireOldestFile()
                 PurgeReportFull();   // the file is in flight: it is finished all the same
         }
         result = file.purge.Wait([this, &file](qint64 done, qint64 total) {
-            host_.ShowFileProgress(file.shownPath, done, total);
+            host_.ShowFileProgress(file.shownPath, done, total,
+                                   FileProgressText(done, total, request_.intNumOverwrites, file.sinceHandOver.elapsed()));
         });
         if (wordShown) {
             // The progress word and the blank before it.

@@ -685,6 +685,8 @@ private slots:
         QString lineDuringPurge;
         bool barShown = false;
         int barValue = 0;
+        QString barText;
+        QString statusWhileWriting;
         QTimer probe;
         connect(&probe, &QTimer::timeout, this, [&] {
             auto *bar = report->findChild<QProgressBar *>("prgFile");
@@ -693,14 +695,23 @@ private slots:
                 lineDuringPurge = report->ReportText().section("\r\n", 1, 1);
                 // Stop during the file: it finishes, the next one is not begun.
                 QTest::mouseClick(button("cmdStop"), Qt::LeftButton);
+                statusWhileWriting = label()->text();
             }
-            if (bar && bar->isVisible())
+            if (bar && bar->isVisible()) {
                 barValue = qMax(barValue, bar->value());
+                barText = bar->text();
+            }
         });
         probe.start(50);
         const QString text = purge(tree.root(), "*.dat");
         QVERIFY(barShown);
         QVERIFY(barValue > 0);
+        // Which overwrite, how far: the bar says it in words too.
+        QVERIFY2(barText.startsWith(QStringLiteral("overwrite 1 of 1, ")), qPrintable(barText));
+        // Stop acts between files: while the file is written, it says so,
+        // and "Stopped" only once nothing is written any more.
+        QCOMPARE(statusWhileWriting, QStringLiteral("Stopping after the current file"));
+        QCOMPARE(label()->text(), QStringLiteral("Stopped"));
         QCOMPARE(lineDuringPurge, QStringLiteral("big.dat (60 bytes) purging..."));
         QCOMPARE(text, tree.root() + "\r\nbig.dat (60 bytes) purged.\r\n\r\nPurge operation was stopped.\r\n\r\n");
         QCOMPARE(slowEngineCalls.load(), 1);

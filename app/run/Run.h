@@ -29,6 +29,7 @@
 #include "run/StorageNotes.h"
 #include "run/frmFileOps.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -150,6 +151,7 @@ private:
     struct FileInFlight {
         PurgeInFlight purge;
         QString shownPath;
+        QElapsedTimer sinceHandOver;
         qint64 bytes = 0;
         ReadOnlyAnswer readOnly = ReadOnlyAnswer::No;
         QString textAfter;

@@ -64,9 +64,10 @@ public:
 
     // Where the walk is: a folder it enters with its number of matching
     // files (-1 when it cannot be read), and the bytes written so far of the
-    // current file in all its passes. EndFileProgress follows the last
-    // progress of a file once its report line is complete.
+    // current file in all its passes, with the line that tells it in words
+    // (FileProgressText). EndFileProgress follows the last progress of a
+    // file once its report line is complete.
     virtual void FolderEntered(const QString &folder, qint64 matchingFiles) = 0;
-    virtual void ShowFileProgress(const QString &path, qint64 done, qint64 total) = 0;
+    virtual void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) = 0;
     virtual void EndFileProgress() = 0;
 };

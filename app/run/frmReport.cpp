@@ -137,6 +137,8 @@ void frmReport::ProcessFiles(const RunRequest &request)
 
     FinishRun();
     ShrinkToReport();
+    if (lblPausedDone->text() == QLatin1String("Stopping after the current file"))
+        ShowStatus(QStringLiteral("Stopped"));
     if (request.kind == RunKind::Purge) {
         const QString shown = lblPausedDone->text();
         if (shown != QLatin1String("Paused") && shown != QLatin1String("Stopped") && result_.intNumFilesPurged > 0)
@@ -250,7 +252,9 @@ void frmReport::cmdStop_Click()
     cmdStop->hide();
     cmdPauseContinue->hide();
     cmdClose->show();
-    lblPausedDone->setText(QStringLiteral("Stopped"));
+    // Pause and Stop act between files: while one is still being written,
+    // "Stopped" would claim what is not yet true.
+    ShowStatus(FileBeingWritten() ? QStringLiteral("Stopping after the current file") : QStringLiteral("Stopped"));
     update();
     EndPause();
 }
@@ -261,7 +265,7 @@ void frmReport::cmdPauseContinue_Click()
     if (blnPaused) {
         SetButton(cmdStop, QStringLiteral("Stop"), 1000);
         SetButton(cmdPauseContinue, QStringLiteral("Continue"), 1500);
-        lblPausedDone->setText(QStringLiteral("Paused"));
+        ShowStatus(FileBeingWritten() ? QStringLiteral("Pausing after the current file") : QStringLiteral("Paused"));
     } else {
         SetButton(cmdStop, QStringLiteral("Stop at next file"), kRunningButtonWidthTw);
         SetButton(cmdPauseContinue, QStringLiteral("Pause at next file"), kRunningButtonWidthTw);
@@ -357,6 +361,19 @@ void frmReport::SetTextAreaHeightTw(int twips)
     textAreaHeightTw_ = twips;
     resize(width(), Y(twips + kWindowOverTextAreaTw));
     PlaceButtons();
+}
+
+void frmReport::ShowStatus(const QString &text)
+{
+    lblPausedDone->setText(text);
+    lblPausedDone->resize(qMax(X(kLabelWidthTw), lblPausedDone->fontMetrics().horizontalAdvance(text) + 8),
+                          Y(kLabelHeightTw));
+    PlaceButtons();
+}
+
+bool frmReport::FileBeingWritten() const
+{
+    return prgFile && prgFile->isVisible();
 }
 
 void frmReport::PlaceButtons()

@@ -71,7 +71,7 @@ public:
     bool ReportFull(RunKind kind) override;
     void TellFailure(const QString &text) override;
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
-    void ShowFileProgress(const QString &path, qint64 done, qint64 total) override;
+    void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override;
 
     // What the purge's safety dialogs change in this window.
@@ -107,6 +107,10 @@ private:
 
     void SetTextAreaHeightTw(int twips);
     void PlaceButtons();
+    // The status under the buttons, widened for the longer texts of a pause
+    // or stop that waits for the file being written.
+    void ShowStatus(const QString &text);
+    bool FileBeingWritten() const;
 
     RunSetup &setup_;
 

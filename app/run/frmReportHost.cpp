@@ -75,6 +75,8 @@ YieldAnswer frmReport::WaitOutPause()
     if (!blnPaused || blnStop)
         return blnStop ? YieldAnswer::Stop : YieldAnswer::GoOn;
     MoveCaretToEnd();
+    // Nothing is being written any more.
+    ShowStatus(QStringLiteral("Paused"));
     Clock->stop();
     QEventLoop loop;
     pauseLoop_ = &loop;
@@ -198,7 +200,7 @@ void frmReport::FolderEntered(const QString &, qint64 matchingFiles)
     setup_.SetNumFiles(matchingFiles);
 }
 
-void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total)
+void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total, const QString &detail)
 {
     if (!prgFile) {
         prgFile = new QProgressBar(this);
@@ -219,6 +221,11 @@ void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total)
         MoveCaretToEnd();
     }
     prgFile->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    // The bar alone says nothing for minutes when a file gets many
+    // overwrites; the line says which one, how far and how long is left.
+    prgFile->setTextVisible(!detail.isEmpty());
+    prgFile->setFormat(detail);
+    prgFile->setAccessibleDescription(detail);
 }
 
 void frmReport::EndFileProgress()

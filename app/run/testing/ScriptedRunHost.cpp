@@ -75,7 +75,7 @@ void ScriptedRunHost::FolderEntered(const QString &, qint64 matchingFiles)
     folderCounts.append(matchingFiles);
 }
 
-void ScriptedRunHost::ShowFileProgress(const QString &, qint64, qint64)
+void ScriptedRunHost::ShowFileProgress(const QString &, qint64, qint64, const QString &)
 {
     ++progressShown;
 }
