@@ -4,6 +4,8 @@
 // (dd bs=1M conv=fdatasync), in alternating order round by round. The fill
 // also runs without its ranged flushes, to show what they cost or save. An
 // untimed fill first makes the host write every block of the image once.
+// The generator of the blocks' random part is timed alone as well, to show
+// how far it stays ahead of the disk.
 //
 //   bench_filldisk [folder] [MiB] [rounds]   (default /var/tmp, 1200, 5)
 //
@@ -115,6 +117,21 @@ private:
     bool mounted_ = false;
 };
 
+// MiB per second that the fill's block generator makes in memory.
+double GeneratorMiBps()
+{
+    std::vector<char> buffer(DummyWriteSize);
+    DummyBlockSource source;
+    const int buffers = 512;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < buffers; ++i)
+        source.Fill(buffer.data(), DummyWriteSize);
+    volatile char sink = buffer[DummyWriteSize / 2];
+    (void)sink;
+    return buffers * double(DummyWriteSize >> 20) / (clock.nsecsElapsed() / 1e9);
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -173,5 +190,6 @@ int main(int argc, char **argv)
     std::printf("  fill without ranged flushes:                      %7.1f MiB/s  %.2f x dd\n", Median(fillNoWindows),
                 Median(ratioNoWindows));
     std::printf("  dd bs=1M conv=fdatasync:                          %7.1f MiB/s\n", Median(dd));
+    std::printf("  the block generator alone, in memory:             %7.1f MiB/s\n", GeneratorMiBps());
     return 0;
 }
