@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -77,8 +78,8 @@ private:
 
 // Writes on from *written until the volume refuses even one block; 0, or
 // the errno of a failure.
-int WriteUntilFull(int fd, const std::vector<char> &buffer, const DummyFileCalls &calls, SyncWindows &windows,
-                   DummyFileProgress *progress, qint64 *written)
+int WriteUntilFull(int fd, std::vector<char> &buffer, DummyBlockSource &source, const DummyFileCalls &calls,
+                   SyncWindows &windows, DummyFileProgress *progress, qint64 *written)
 {
     qint64 chunk = DummyWriteSize;
     for (;;) {
@@ -87,6 +88,11 @@ int WriteUntilFull(int fd, const std::vector<char> &buffer, const DummyFileCalls
         if (n > 0) {
             *written += n;
             progress->bytesWritten.store(*written, std::memory_order_relaxed);
+            // No write crosses the buffer's end, so a write that reaches it
+            // has used it up; the next buffer's blocks are new, or a file
+            // system that shares equal extents would store the fill once.
+            if (*written % DummyWriteSize == 0)
+                source.Fill(buffer.data(), DummyWriteSize);
             if (const int error = windows.After(fd, *written))
                 return error;
             continue;
@@ -114,11 +120,75 @@ constexpr int kMaxRounds = 8;
 
 } // namespace
 
-QByteArray DummyBlock()
+QByteArray DummyBlockLabel()
 {
-    QByteArray block("512 bytes");
-    block.append(DummyBlockSize - block.size(), ' ');
-    return block;
+    return QByteArrayLiteral("512 bytes");
+}
+
+bool LooksLikeDummyFile(const QByteArray &head)
+{
+    // Two labels a block apart: one alone may open any text.
+    const QByteArray label = DummyBlockLabel();
+    if (head.size() < DummyBlockSize + label.size())
+        return false;
+    for (qsizetype at = 0; at < head.size(); at += DummyBlockSize) {
+        const QByteArray part = head.mid(at, label.size());
+        if (part != label.left(part.size()))
+            return false;
+    }
+    return true;
+}
+
+DummyBlockSource::DummyBlockSource()
+{
+    std::random_device device;
+    quint64 seed = 0;
+    for (int i = 0; i < 2; ++i)
+        seed = (seed << 32) ^ device();
+    *this = DummyBlockSource(seed);
+}
+
+DummyBlockSource::DummyBlockSource(quint64 seed)
+{
+    // splitmix64 spreads one seed over the four words; xoshiro must not
+    // start from all zeros, which splitmix64 never gives for all four.
+    for (quint64 &word : state_) {
+        seed += 0x9e3779b97f4a7c15ULL;
+        quint64 z = seed;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        word = z ^ (z >> 31);
+    }
+}
+
+quint64 DummyBlockSource::Next()
+{
+    const auto rotl = [](quint64 x, int k) { return (x << k) | (x >> (64 - k)); };
+    const quint64 result = rotl(state_[1] * 5, 7) * 9;
+    const quint64 t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotl(state_[3], 45);
+    return result;
+}
+
+void DummyBlockSource::Fill(char *buffer, qint64 bytes)
+{
+    qint64 at = 0;
+    for (; at + 8 <= bytes; at += 8) {
+        const quint64 word = Next();
+        std::memcpy(buffer + at, &word, 8);
+    }
+    if (at < bytes) {
+        const quint64 word = Next();
+        std::memcpy(buffer + at, &word, size_t(bytes - at));
+    }
+    const QByteArray label = DummyBlockLabel();
+    for (at = 0; at < bytes; at += DummyBlockSize)
+        std::memcpy(buffer + at, label.constData(), size_t(std::min<qint64>(label.size(), bytes - at)));
 }
 
 DummyFileCalls RealDummyFileCalls()
@@ -142,13 +212,12 @@ DummyFileOutcome WriteDummyBlocks(const QByteArray &path, DummyFileProgress *pro
     }
     outcome.created = true;
 
-    // The buffer holds whole blocks, so the byte at any file offset is the
-    // buffer's byte at that offset modulo its size, and a write cut short
-    // anywhere goes on with the right byte.
-    const QByteArray block = DummyBlock();
+    // The buffer holds whole blocks and stands for the file's bytes from a
+    // multiple of its size on, so a write cut short anywhere goes on with
+    // the right byte and every block keeps its label in place.
+    DummyBlockSource source;
     std::vector<char> buffer(DummyWriteSize);
-    for (qint64 at = 0; at < DummyWriteSize; at += DummyBlockSize)
-        std::memcpy(buffer.data() + at, block.constData(), DummyBlockSize);
+    source.Fill(buffer.data(), DummyWriteSize);
 
     SyncWindows windows(calls, options.syncWindowBytes);
     qint64 written = 0;
@@ -156,7 +225,7 @@ DummyFileOutcome WriteDummyBlocks(const QByteArray &path, DummyFileProgress *pro
     for (int round = 0; round < kMaxRounds; ++round) {
         const qint64 before = written;
         progress->flushing.store(false, std::memory_order_relaxed);
-        error = WriteUntilFull(fd, buffer, calls, windows, progress, &written);
+        error = WriteUntilFull(fd, buffer, source, calls, windows, progress, &written);
         if (error == 0 && round > 0 && written == before)
             break;
         // Also after a failure: what was written stays, and should be on the disk.

@@ -1,5 +1,11 @@
-// Writes the dummy file of Fill disk: 512-byte blocks that read "512 bytes"
-// followed by spaces, one after another, until the volume has no room left.
+// Writes the dummy file of Fill disk: 512-byte blocks, each reading "512
+// bytes" followed by 503 pseudo-random bytes, one after another, until the
+// volume has no room left. The random part is what makes the fill fill: a
+// volume that compresses what it stores (btrfs with compress=zstd) kept
+// blocks of spaces in a thirty-second of their size, so a fill of spaces
+// wrote many times the free space and overwrote only a sliver of it. Each
+// block still opens with its label, which tells a dummy file left by an
+// earlier fill from a user's file of the same name.
 // No window here: the command runs this on a worker thread and watches the
 // progress counters, so the window keeps painting through a fill that can
 // last an hour.
@@ -26,8 +32,28 @@
 inline constexpr int DummyBlockSize = 512;
 inline constexpr qint64 DummyWriteSize = qint64(1) << 20;
 
-// One block: "512 bytes" and 503 spaces.
-QByteArray DummyBlock();
+// What every block of a dummy file opens with.
+QByteArray DummyBlockLabel();
+
+// Whether head (a file's first bytes) is the start of a dummy file: at
+// least two blocks' labels, each block of head opening with the label as far
+// as head goes. A dummy file of any earlier fill passes, whatever followed
+// its labels; a text that merely begins "512 bytes" does not.
+bool LooksLikeDummyFile(const QByteArray &head);
+
+// Fills buffer (a whole number of blocks) with fresh blocks. xoshiro256**:
+// fast enough that the disk, never the generator, sets the pace, and
+// nothing a compressor can shrink. Not for secrets; nothing here is one.
+class DummyBlockSource {
+public:
+    DummyBlockSource();                        // seeded by the system
+    explicit DummyBlockSource(quint64 seed);   // repeatable, for tests
+    void Fill(char *buffer, qint64 bytes);
+
+private:
+    quint64 Next();
+    quint64 state_[4];
+};
 
 // The system calls of a fill, replaceable so tests can make a volume fill
 // up, fail or interrupt at any point.

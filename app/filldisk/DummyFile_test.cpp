@@ -1,19 +1,24 @@
 // The dummy-file write against a volume of a given size played by the
 // system-call table (full volumes, refused large writes, failures at any
-// point, interruptions), against names it must not write through, and, as
-// root, on a real small volume that it must fill to within one block.
+// point, interruptions), against names it must not write through, under a
+// file-size limit in a process of its own, and, as root, on a real small
+// volume that it must fill to within one block.
 #include "filldisk/DummyFile.h"
 #include "platform/testing/ScopedMount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
@@ -119,23 +124,30 @@ DummyFileCalls FakeCalls()
     return calls;
 }
 
-// The file is the block sequence from its first byte to its last.
+// The file is a sequence of dummy blocks from its first byte to its last:
+// each opens with its label (a write resumed at the wrong byte moves it),
+// the rest does not compress, and no MiB repeats an earlier one.
 bool HoldsBlocks(const QString &path, qint64 size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() != size)
         return false;
-    const QByteArray block = DummyBlock();
-    qint64 at = 0;
-    while (at < size) {
+    const QByteArray label = DummyBlockLabel();
+    QSet<QByteArray> seen;
+    for (qint64 at = 0; at < size;) {
         const QByteArray chunk = file.read(qint64(1) << 20);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            if (chunk.at(i) != block.at((at + i) % DummyBlockSize))
+        if (chunk.isEmpty() || seen.contains(chunk))
+            return false;
+        seen.insert(chunk);
+        for (qsizetype i = 0; i < chunk.size(); i += DummyBlockSize) {
+            const QByteArray start = chunk.mid(i, label.size());
+            if (start != label.left(start.size()))
                 return false;
         }
-        at += chunk.size();
-        if (chunk.isEmpty())
+        // Only the labels may shrink: 9 bytes in 512.
+        if (chunk.size() >= 4096 && qCompress(chunk, 9).size() < chunk.size() * 97 / 100)
             return false;
+        at += chunk.size();
     }
     return true;
 }
@@ -148,12 +160,46 @@ class DummyFileTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void blockReadsFiveHundredTwelveBytes()
+    void blocksOpenWithTheirLabelAndDoNotCompress()
     {
-        const QByteArray block = DummyBlock();
-        QCOMPARE(block.size(), 512);
-        QVERIFY(block.startsWith("512 bytes "));
-        QCOMPARE(block.count(' '), 504);   // the one inside "512 bytes" and 503 after it
+        DummyBlockSource source(42);
+        QByteArray buffer(64 * DummyBlockSize, Qt::Uninitialized);
+        source.Fill(buffer.data(), buffer.size());
+        QByteArray next(buffer.size(), Qt::Uninitialized);
+        source.Fill(next.data(), next.size());
+        QVERIFY(next != buffer);
+        QVERIFY(LooksLikeDummyFile(buffer));
+        QVERIFY(qCompress(buffer + next, 9).size() > (buffer.size() + next.size()) * 97 / 100);
+        // The generator is the published xoshiro256**: repeatable from a seed.
+        DummyBlockSource again(42);
+        QByteArray same(buffer.size(), Qt::Uninitialized);
+        again.Fill(same.data(), same.size());
+        QCOMPARE(same, buffer);
+    }
+
+    void tellsDummyFilesFromOtherFiles_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("dummy");
+        const QByteArray spaces = QByteArray("512 bytes") + QByteArray(503, ' ');
+        QByteArray random(3 * DummyBlockSize, Qt::Uninitialized);
+        DummyBlockSource(7).Fill(random.data(), random.size());
+        QTest::newRow("blocks of an earlier version, spaces") << spaces + spaces << true;
+        QTest::newRow("blocks of random bytes") << random << true;
+        QTest::newRow("second label whole") << random.left(DummyBlockSize + 9) << true;
+        QTest::newRow("ends within the second label") << random.left(DummyBlockSize + 4) << false;
+        QTest::newRow("one block only") << random.left(DummyBlockSize) << false;
+        QTest::newRow("a text that opens with the label") << QByteArray("512 bytes is what I need") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("a user's notes") << QByteArray("512 bytes of notes\n").repeated(40) << false;
+        QTest::newRow("second block without its label") << spaces + QByteArray(512, 'x') << false;
+    }
+
+    void tellsDummyFilesFromOtherFiles()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, dummy);
+        QCOMPARE(LooksLikeDummyFile(head), dummy);
     }
 
     void endsWhereTheVolumeDoes_data()
@@ -309,6 +355,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
         if (kind == "file")
             QCOMPARE(QFileInfo(path).size(), qint64(7));
+    }
+
+    // ulimit -f: with SIGXFSZ ignored (as the program ignores it) the write
+    // past the limit fails with EFBIG, which ends the fill as a failure with
+    // what was written kept, not as a full disk; nothing is killed.
+    void fileSizeLimitEndsTheFillWithEfbig()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dummy1");
+        constexpr qint64 limit = 3 * MiB + 1000;
+        int channel[2];
+        QCOMPARE(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit cap {rlim_t(limit), rlim_t(limit)};
+            DummyFileOutcome outcome;
+            outcome.error = -1;
+            if (::setrlimit(RLIMIT_FSIZE, &cap) == 0) {
+                DummyFileProgress progress;
+                outcome = WriteDummyBlocks(QFile::encodeName(path), &progress);
+            }
+            const bool sent = ::write(channel[1], &outcome, sizeof outcome) == ssize_t(sizeof outcome);
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(channel[1]);
+        DummyFileOutcome outcome;
+        const ssize_t got = ::read(channel[0], &outcome, sizeof outcome);
+        ::close(channel[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QString("the fill's process ended by signal %1").arg(WIFSIGNALED(status) ? WTERMSIG(status) : 0)));
+        QCOMPARE(got, ssize_t(sizeof outcome));
+        QCOMPARE(outcome.error, EFBIG);
+        QVERIFY(outcome.created);
+        QCOMPARE(outcome.bytesWritten, limit);
+        QVERIFY(HoldsBlocks(path, limit));
     }
 
     // As root: a real volume ends with less than one of its blocks free.

@@ -112,6 +112,11 @@ void FillDisk::Command(const FillDiskHost &host)
         if (folder.folder.isEmpty()) {
             MsgBox(NoDummyFolderMessage(drive, folder), title, MsgIcon::Warning);
         } else {
+            // A fill that was killed, or whose file was never purged, left
+            // its file here; the user may purge it first, or fill beside it.
+            const QList<EarlierDummyFile> earlier = system_.earlierDummyFiles(folder.folder);
+            if (!earlier.isEmpty())
+                MsgBox(EarlierDummyFilesMessage(drive, earlier), title, MsgIcon::Information);
             const QString question = FillConfirmation(drive, freeBytes, system_.storageNotes(drive));
             if (MsgBox(question, title, MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Cancel) != MsgAnswer::Yes)
                 return;

@@ -15,6 +15,7 @@
 // search sees it. Needs root; says so and skips otherwise. Every path
 // unmounts and detaches.
 #include "filldisk/FillDisk.h"
+#include "filldisk/frmFillDisk.h"
 #include "filldisk/frmSpecifyDrive.h"
 #include "run/PurgeOneFile.h"
 #include "ui/testing/ScriptedUser.h"
@@ -29,7 +30,12 @@
 #include <QSet>
 #include <QTest>
 
+#include <QLabel>
+
 #include <fcntl.h>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <linux/fsmap.h>
 #include <random>
 #include <sys/ioctl.h>
@@ -139,13 +145,18 @@ class FillDiskForensicTest : public QObject {
 
 private:
     // Fill disk as a user runs it: every question answered, the folder row
-    // naming the volume. Returns the dummy file's path.
-    QString FillThroughTheCommand(const QString &mountPoint)
+    // naming the volume. Returns the dummy file's path, and the fill
+    // window's last progress line in *progressLine.
+    QString FillThroughTheCommand(const QString &mountPoint, QString *progressLine = nullptr)
     {
         const qint64 freeBefore = AvailableSpaceOf(mountPoint);
         FillDiskSystem system = RealFillDiskSystem();
-        // Read once, here, so the question can be scripted word for word.
-        system.availableSpaceOf = [freeBefore](const QString &) { return freeBefore; };
+        // The question's figure is the one read here, so it can be scripted
+        // word for word; the fill window reads the volume as it fills.
+        auto asked = std::make_shared<bool>(false);
+        system.availableSpaceOf = [freeBefore, asked](const QString &drive) {
+            return std::exchange(*asked, true) ? AvailableSpaceOf(drive) : freeBefore;
+        };
         QWidget parent;
         FillDisk command(&parent, system);
         ScriptedUser user;
@@ -157,10 +168,15 @@ private:
             preselected = static_cast<frmSpecifyDrive *>(d)->SelectedDrive();
             ScriptedUser::click(d, "cmdAccept");
         });
+        // What the volume's notes say is theirs to test; here they only stand where they stand.
+        QString notes;
+        for (const QString &note : system.storageNotes(mountPoint))
+            notes += note + "\r\n";
         user.expectMessage("Drive " + mountPoint + " has " + QLocale().toString(freeBefore)
                                + " bytes free.\r\n"
                                  "A dummy file will now be written to fill this space.\r\n"
-                                 "This operation cannot be interrupted.\r\n"
+                               + notes
+                               + "This operation cannot be interrupted.\r\n"
                                  "Do you wish to proceed?",
                            "Fill disk", MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Yes);
         user.expectMessage("To purge the whole disk specify the folder as " + mountPoint + "/\r\n"
@@ -170,6 +186,8 @@ private:
         host.strFolderRow = mountPoint + "/";
         host.strDirpath = mountPoint + "/";
         command.Command(host);
+        if (progressLine)
+            *progressLine = command.FillWindow()->lblProgress->text();
         if (!user.verify() || preselected != mountPoint)
             return QString();
         return mountPoint + "/dummy1";
@@ -282,6 +300,65 @@ private slots:
         QVERIFY2(reachable.size() <= 1,
                  qPrintable(QStringLiteral("%1 blocks the fill could have had still hold a marker")
                                 .arg(reachable.size())));
+    }
+
+    // A volume that compresses what it stores: a fill of compressible blocks
+    // wrote 32 times its free space there (each 128 KiB of spaces kept in
+    // 4 KiB) and its progress ran far past the end. The fill must take about
+    // the free space, the volume must be full, and the progress must end at
+    // the free space.
+    void compressingVolumeTakesItsFreeSpace_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::newRow("btrfs, compress=zstd") << "compress=zstd";
+        QTest::newRow("btrfs, compress-force=zstd") << "compress-force=zstd";
+    }
+
+    void compressingVolumeTakesItsFreeSpace()
+    {
+        QFETCH(QString, options);
+        if (::geteuid() != 0)
+            QSKIP("loop mounts need root; run the tests as root to fill a compressing volume");
+
+        QTemporaryDir scratch(QDir::tempPath() + "/quillon-fill-XXXXXX");
+        QVERIFY(scratch.isValid());
+        const QString image = scratch.filePath("fs.img");
+        const QString mountPoint = scratch.filePath("mnt");
+        QVERIFY(QDir().mkpath(mountPoint));
+
+        using namespace purgelib::testing;
+        const step_result made = make_filesystem_image("btrfs", QFile::encodeName(image).toStdString());
+        if (made.unavailable)
+            QSKIP(made.message.c_str());
+        QVERIFY2(made.ok, made.message.c_str());
+        loop_device loop;
+        const step_result attached = loop.attach(QFile::encodeName(image).toStdString());
+        if (attached.unavailable)
+            QSKIP(("loop mounts are impossible here: " + attached.message).c_str());
+        QVERIFY2(attached.ok, attached.message.c_str());
+        mount_point mounted;
+        const step_result mountedResult = mounted.mount(loop.path(), QFile::encodeName(mountPoint).toStdString(),
+                                                        "btrfs", options.toStdString());
+        if (mountedResult.unavailable
+            || (!mountedResult.ok && mountedResult.message.find(std::strerror(EINVAL)) != std::string::npos))
+            QSKIP(("this kernel does not mount btrfs with " + options.toStdString() + ": " + mountedResult.message)
+                      .c_str());
+        QVERIFY2(mountedResult.ok, mountedResult.message.c_str());
+
+        const qint64 freeBefore = AvailableSpaceOf(mountPoint);
+        QVERIFY(freeBefore >= 16 << 20);
+        QString line;
+        const QString dummy = FillThroughTheCommand(mountPoint, &line);
+        QVERIFY(!dummy.isEmpty());
+        const qint64 size = QFileInfo(dummy).size();
+        qInfo("btrfs, %s: %lld bytes free, dummy file of %lld bytes; progress: %s", qPrintable(options),
+              freeBefore, size, qPrintable(line));
+        QVERIFY2(size <= freeBefore + freeBefore / 10 && size >= freeBefore - freeBefore / 10,
+                 qPrintable(QString("%1 bytes written into %2 free").arg(size).arg(freeBefore)));
+        QVERIFY(AvailableSpaceOf(mountPoint) <= 1 << 20);
+        // The last line counts what the volume took, up to all of its free space.
+        QCOMPARE(line, QLocale().toString(freeBefore) + " of " + QLocale().toString(freeBefore) + " bytes written");
+        QVERIFY(QFile::remove(dummy));
     }
 };
 

@@ -13,6 +13,13 @@
 #include <QStringList>
 #include <functional>
 
+// A dummy file an earlier fill left in the folder a fill writes to (a fill
+// that was killed, or one whose file the user never purged).
+struct EarlierDummyFile {
+    QString path;
+    qint64 size = 0;
+};
+
 struct FillDiskSystem {
     std::function<QList<VolumeInfo>()> listVolumes;
     std::function<QString()> firstFixedDrive;
@@ -27,6 +34,8 @@ struct FillDiskSystem {
     // Sentences about what a fill of this volume cannot reach, shown in the
     // confirmation before "This operation cannot be interrupted."; none yet.
     std::function<QStringList(const QString &drive)> storageNotes;
+    // The dummy files of earlier fills in folder, by name.
+    std::function<QList<EarlierDummyFile>(const QString &folder)> earlierDummyFiles;
     // Runs on the worker thread.
     std::function<DummyFileOutcome(const QString &path, DummyFileProgress *progress)> writeDummyBlocks;
 };
@@ -43,3 +52,9 @@ struct DummyFolderChoice {
 // write there, else the home folder when it lies on that volume. The folder
 // must lie on drive itself; a volume mounted on top of it is another volume.
 DummyFolderChoice ChooseDummyFolder(const QString &drive, const FillDiskSystem &system);
+
+// Files of folder named as the fill names its files ("dummy" and one more
+// character) that are dummy files by their contents: regular files, not
+// empty, their blocks labelled. A user's own "dummy1", a link or a folder of
+// that name is none.
+QList<EarlierDummyFile> EarlierDummyFiles(const QString &folder);

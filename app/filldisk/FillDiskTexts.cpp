@@ -6,6 +6,7 @@
 #include "util/DurationText.h"
 
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -82,6 +83,20 @@ QString FillConfirmation(const QString &drive, qint64 freeBytes, const QStringLi
     return lines.join(kCrLf);
 }
 
+QString EarlierDummyFilesMessage(const QString &drive, const QList<EarlierDummyFile> &files)
+{
+    const bool one = files.size() == 1;
+    QStringList lines;
+    lines << (one ? QStringLiteral("Drive ") + drive + QStringLiteral(" still holds the dummy file of an earlier fill:")
+                  : QStringLiteral("Drive ") + drive + QStringLiteral(" still holds the dummy files of earlier fills:"));
+    for (const EarlierDummyFile &file : files)
+        lines << QLatin1Char('"') + ShownText(file.path) + QStringLiteral("\" (") + Grouped(file.size)
+                     + QStringLiteral(" bytes)");
+    lines << (one ? QStringLiteral("Purging it frees its space. The new dummy file is written beside it.")
+                  : QStringLiteral("Purging them frees their space. The new dummy file is written beside them."));
+    return lines.join(kCrLf);
+}
+
 QString FillLabel(const QString &dummyPath, const QString &drive)
 {
     return QStringLiteral("A dummy file named \"") + ShownText(dummyPath)
@@ -96,14 +111,21 @@ QString FillClosingMessage(const QString &drive)
 
 QString FillErrorMessage(int error)
 {
-    return QStringLiteral("Error: ") + SystemErrorText(error);
+    QString message = QStringLiteral("Error: ") + SystemErrorText(error);
+    // Not a broken disk: a file-size limit (FAT's 4 GiB, or one set for the
+    // program) stopped this file, and another file takes the rest.
+    if (error == EFBIG)
+        message += kCrLf
+            + QStringLiteral("The dummy file is as large as one file may be here; what was written stays. "
+                             "Fill disk again to fill the rest with another dummy file.");
+    return message;
 }
 
-QString FillProgressLine(qint64 written, qint64 freeBytes, qint64 secondsLeft, bool flushing)
+QString FillProgressLine(qint64 taken, qint64 freeBytes, qint64 secondsLeft, bool flushing)
 {
     if (flushing)
-        return Grouped(written) + QStringLiteral(" bytes written; waiting for the disk to finish writing them");
-    QString line = Grouped(written) + QStringLiteral(" of ") + Grouped(freeBytes) + QStringLiteral(" bytes written");
+        return Grouped(taken) + QStringLiteral(" bytes written; waiting for the disk to finish writing them");
+    QString line = Grouped(taken) + QStringLiteral(" of ") + Grouped(freeBytes) + QStringLiteral(" bytes written");
     if (secondsLeft >= 0)
         line += QStringLiteral(", about ") + DurationText(secondsLeft, true) + QStringLiteral(" left");
     return line;

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 struct DummyFolderChoice;
+struct EarlierDummyFile;
 
 inline constexpr qint64 MinFillSpace = 1024;            // below this nothing is written
 inline constexpr qint64 EstimateFillSpace = 50000000;   // from here the confirmation estimates the time
@@ -25,12 +26,17 @@ QString NoDummyFolderMessage(const QString &drive, const DummyFolderChoice &choi
 // interrupted.".
 QString FillConfirmation(const QString &drive, qint64 freeBytes, const QStringList &notes = {});
 
+// Dummy files that earlier fills left where this fill writes: each by its
+// path and size, and that purging them gives their space back.
+QString EarlierDummyFilesMessage(const QString &drive, const QList<EarlierDummyFile> &files);
+
 QString FillLabel(const QString &dummyPath, const QString &drive);
 // "To purge the whole disk specify the folder as <drive>/, ..."
 QString FillClosingMessage(const QString &drive);
 // "Error: " and the system's description of error.
 QString FillErrorMessage(int error);
 
-// Under the progress bar: bytes written of the free space, and the time left
-// when it can be told (secondsLeft >= 0).
-QString FillProgressLine(qint64 written, qint64 freeBytes, qint64 secondsLeft, bool flushing);
+// Under the progress bar: how much of the free space the fill has taken
+// ("... of ... bytes written"), and the time left when it can be told
+// (secondsLeft >= 0).
+QString FillProgressLine(qint64 taken, qint64 freeBytes, qint64 secondsLeft, bool flushing);

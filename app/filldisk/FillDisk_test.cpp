@@ -66,6 +66,9 @@ struct FakeVolumes {
     qint64 fillBytes = 4096;
     int fillError = 0;
     std::function<void(DummyFileProgress *)> duringWrite;
+    // The free space the volumes report while a write runs, when set (>= 0):
+    // read from the window's thread while the write's thread changes it.
+    std::atomic<qint64> freeDuringWrite{-1};
 
     FakeVolumes()
     {
@@ -93,11 +96,15 @@ struct FakeVolumes {
         s.firstFixedDrive = [this] { return volA; };
         s.driveOfPath = [this](const QString &p) { return DriveOf(p); };
         s.driveTypeOf = [this](const QString &d) { return types.value(d, 2); };
-        s.availableSpaceOf = [this](const QString &d) { return freeSpace.value(d, 1 << 20); };
+        s.availableSpaceOf = [this](const QString &d) {
+            const qint64 during = freeDuringWrite.load();
+            return during >= 0 ? during : freeSpace.value(d, 1 << 20);
+        };
         s.homeFolder = [this] { return home; };
         s.readError = [this](const QString &f) { return readErrors.value(f, 0); };
         s.writeError = [this](const QString &f) { return writeErrors.value(f, 0); };
         s.storageNotes = [this](const QString &) { return notes; };
+        s.earlierDummyFiles = EarlierDummyFiles;
         s.writeDummyBlocks = [this](const QString &path, DummyFileProgress *progress) {
             written << path;
             DummyFileOutcome outcome;
@@ -468,10 +475,13 @@ private slots:
         std::binary_semaphore seen(0);
         std::atomic<bool> waitedInVain{false};
         volumes.duringWrite = [&](DummyFileProgress *progress) {
-            progress->bytesWritten = 4000;
+            // Written is no measure: a compressing volume takes a fraction of it.
+            progress->bytesWritten = 64000;
+            volumes.freeDuringWrite = 4000;
             // Held until the window has shown this much.
             if (!seen.try_acquire_for(std::chrono::seconds(20)))
                 waitedInVain = true;
+            volumes.freeDuringWrite = 0;
         };
         bool framesDisabled = false;
         int bar = -1;
@@ -517,12 +527,27 @@ private slots:
         QVERIFY(!fill.FillWindow()->isVisible());
         QCOMPARE(fill.FillWindow()->windowTitle(), kTitle);
         QCOMPARE(fill.FillWindow()->prgFill->value(), 1000);   // never past the end
+        QCOMPARE(fill.FillWindow()->lblProgress->text(), QString("8,000 of 8,000 bytes written"));
+    }
+
+    void failedWriteIsReportedAndKept_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("input/output error") << EIO << "Error: Input/output error";
+        // A file-size limit (FAT, or ulimit -f with SIGXFSZ ignored) is no broken disk.
+        QTest::newRow("file too large") << EFBIG
+                                        << "Error: File too large\r\nThe dummy file is as large as one file may be "
+                                           "here; what was written stays. Fill disk again to fill the rest with "
+                                           "another dummy file.";
     }
 
     void failedWriteIsReportedAndKept()
     {
+        QFETCH(int, error);
+        QFETCH(QString, message);
         FakeVolumes volumes;
-        volumes.fillError = EIO;
+        volumes.fillError = error;
         QWidget parent;
         FillDisk fill(&parent, volumes.System());
         ScriptedUser user;
@@ -530,11 +555,75 @@ private slots:
         AcceptDrive(user);
         user.expectMessage(Confirmation(volumes.volB, "1,048,576", false), kTitle, MsgIcon::None,
                            MsgButtons::YesNoCancel, MsgAnswer::Yes);
-        user.expectMessage("Error: Input/output error", "Error", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
+        user.expectMessage(message, "Error", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
         user.expectMessage(Closing(volumes.volB), kTitle, MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
         fill.Command(Host(volumes.volB + "/", volumes.volB + "/"));
         QVERIFY(user.verify());
         QCOMPARE(Entries(volumes.volB), QStringList{"dummy1"});
+    }
+
+    // Before the confirmation the user learns of dummy files that earlier
+    // fills left where this one writes, and may go on or stop to purge them.
+    void tellsOfDummyFilesLeftByEarlierFills_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("one, left by a killed fill; No") << false << int(MsgAnswer::No);
+        QTest::newRow("several among look-alikes; Yes") << true << int(MsgAnswer::Yes);
+    }
+
+    void tellsOfDummyFilesLeftByEarlierFills()
+    {
+        QFETCH(bool, several);
+        QFETCH(int, answer);
+        FakeVolumes volumes;
+        const QString v = volumes.volB;
+        auto put = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(v + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        QByteArray blocks(3 * DummyBlockSize, Qt::Uninitialized);
+        DummyBlockSource(1).Fill(blocks.data(), blocks.size());
+        put("dummy1", blocks);
+        QString notice;
+        QString next;
+        if (!several) {
+            notice = "Drive " + v + " still holds the dummy file of an earlier fill:\r\n"
+                     "\"" + v + "/dummy1\" (1,536 bytes)\r\n"
+                     "Purging it frees its space. The new dummy file is written beside it.";
+            next = "dummy2";
+        } else {
+            const QByteArray spaces = "512 bytes" + QByteArray(503, ' ');
+            put("dummy2", spaces + spaces);                         // an earlier version's blocks
+            put("dummy3", "512 bytes is what I need to remember");   // a user's own file
+            QVERIFY(QFile::link(v + "/dummy1", v + "/dummy4"));      // a link is no dummy file
+            put("dummy5", QByteArray());                             // killed before it wrote: frees nothing
+            put("dummyA", blocks.left(2 * DummyBlockSize));
+            put("dummy10", blocks);                                  // not a name the fill gives
+            notice = "Drive " + v + " still holds the dummy files of earlier fills:\r\n"
+                     "\"" + v + "/dummy1\" (1,536 bytes)\r\n"
+                     "\"" + v + "/dummy2\" (1,024 bytes)\r\n"
+                     "\"" + v + "/dummyA\" (1,024 bytes)\r\n"
+                     "Purging them frees their space. The new dummy file is written beside them.";
+            next = "dummy6";
+        }
+        QWidget parent;
+        FillDisk fill(&parent, volumes.System());
+        ScriptedUser user;
+        user.expectMessage(kQuestion, kTitle, MsgIcon::None, MsgButtons::YesNo, MsgAnswer::Yes);
+        AcceptDrive(user);
+        user.expectMessage(notice, kTitle, MsgIcon::Information, MsgButtons::OK, MsgAnswer::OK);
+        user.expectMessage(Confirmation(v, "1,048,576", false), kTitle, MsgIcon::None, MsgButtons::YesNoCancel,
+                           MsgAnswer(answer));
+        if (answer == int(MsgAnswer::Yes))
+            user.expectMessage(Closing(v), kTitle, MsgIcon::None, MsgButtons::OK, MsgAnswer::OK);
+        fill.Command(Host(v + "/", v + "/"));
+        QVERIFY(user.verify());
+        QCOMPARE(volumes.written, answer == int(MsgAnswer::Yes) ? QStringList{v + "/" + next} : QStringList());
+        QFile first(v + "/dummy1");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), blocks);   // told of, never touched
     }
 
     void storageNotesStandBeforeTheWarning()

@@ -1,6 +1,7 @@
 #include "filldisk/frmFillDisk.h"
 
 #include "filldisk/FillDiskTexts.h"
+#include "filldisk/FillProgress.h"
 #include "ui/Seams.h"
 
 #include <QCloseEvent>
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr int kBarSteps = 1000;
-// A rate measured over less time than this says more about the page cache
-// than about the disk.
-constexpr qint64 kFirstEstimateMs = 2000;
 
 } // namespace
 
@@ -58,7 +56,11 @@ DummyFileOutcome frmFillDisk::WriteDummyFile(const QString &dummyPath, const QSt
                                              const FillDiskSystem &system)
 {
     lblLabel->setText(FillLabel(dummyPath, drive));
-    ShowProgress(0, freeBytes, 0, false);
+    // The start is read again here: the confirmation may have waited a while.
+    const qint64 freeNow = system.availableSpaceOf(drive);
+    freeAtStart_ = freeNow >= 0 ? freeNow : freeBytes;
+    freeNow_ = freeAtStart_;
+    ShowProgress(0, false, false);
     writing_ = true;
     show();
     raise();
@@ -72,8 +74,8 @@ DummyFileOutcome frmFillDisk::WriteDummyFile(const QString &dummyPath, const QSt
     QTimer tick;
     tick.setInterval(100);
     connect(&tick, &QTimer::timeout, this, [&] {
-        ShowProgress(progress.bytesWritten.load(std::memory_order_relaxed), freeBytes, clock.elapsed(),
-                     progress.flushing.load(std::memory_order_relaxed));
+        ReadFreeSpace(drive, system);
+        ShowProgress(clock.elapsed(), progress.flushing.load(std::memory_order_relaxed), false);
     });
     tick.start();
     {
@@ -86,7 +88,8 @@ DummyFileOutcome frmFillDisk::WriteDummyFile(const QString &dummyPath, const QSt
         // cannot be cut short, so it is waited for here.
     }
     tick.stop();
-    ShowProgress(outcome.bytesWritten, freeBytes, clock.elapsed(), false);
+    ReadFreeSpace(drive, system);
+    ShowProgress(clock.elapsed(), false, true);
 
     if (outcome.error != 0)
         MsgBox(FillErrorMessage(outcome.error), QStringLiteral("Error"), MsgIcon::Warning);
@@ -95,16 +98,20 @@ DummyFileOutcome frmFillDisk::WriteDummyFile(const QString &dummyPath, const QSt
     return outcome;
 }
 
-void frmFillDisk::ShowProgress(qint64 written, qint64 freeBytes, qint64 elapsedMs, bool flushing)
+void frmFillDisk::ReadFreeSpace(const QString &drive, const FillDiskSystem &system)
 {
-    // Root may write into the blocks kept back from users, past the free
-    // space that was announced.
-    const qint64 shown = std::clamp<qint64>(written, 0, freeBytes);
-    prgFill->setValue(freeBytes > 0 ? int(double(shown) / double(freeBytes) * kBarSteps) : 0);
-    qint64 secondsLeft = -1;
-    if (written > 0 && elapsedMs >= kFirstEstimateMs)
-        secondsLeft = qint64(double(freeBytes - shown) * double(elapsedMs) / double(written) / 1000.0 + 0.5);
-    lblProgress->setText(FillProgressLine(written, freeBytes, secondsLeft, flushing));
+    // A failed query keeps the last figure: the bar never jumps back.
+    const qint64 now = system.availableSpaceOf(drive);
+    if (now >= 0)
+        freeNow_ = now;
+}
+
+void frmFillDisk::ShowProgress(qint64 elapsedMs, bool flushing, bool done)
+{
+    const FillProgress progress = FillProgressOf(freeAtStart_, freeNow_, elapsedMs);
+    prgFill->setValue(progress.permille * kBarSteps / 1000);
+    lblProgress->setText(
+        FillProgressLine(progress.taken, freeAtStart_, done ? -1 : progress.secondsLeft, flushing));
 }
 
 void frmFillDisk::reject()
