@@ -5,6 +5,7 @@
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
+#include "platform/HeldFolder.h"
 #include "run/PurgeEngine.h"
 #include "run/StorageNotes.h"
 #include "run/frmPurgeConfirmation.h"
@@ -145,7 +146,8 @@ private slots:
         // The program tells what the storage of this machine keeps (an SSD, a
         // tmpfs with swap), before the file's line.
         QString notes;
-        for (const QString &line : StorageNotes().LinesBefore(folder, "a.txt"))
+        const HeldFolder held = HeldFolder::Open(QFile::encodeName(folder));
+        for (const QString &line : StorageNotes().LinesBefore(held.Descriptor(), "a.txt"))
             notes += line + "\r\n";
 
         QTest::mouseClick(w->cmdProcessFiles[1], Qt::LeftButton);

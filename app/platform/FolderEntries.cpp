@@ -1,13 +1,16 @@
 #include "platform/FolderEntries.h"
 
 #include "platform/HeldFolder.h"
+#include "platform/NameBytes.h"
 
 #include <QFile>
 
 bool ForEachFolderEntry(const QString &folder, const std::function<void(const FolderEntry &)> &visit,
                         int *error, FolderLink link)
 {
-    const HeldFolder held = HeldFolder::Open(QFile::encodeName(folder), link);
+    // The program's text for a path (NameText) turns back into its bytes
+    // also where a name is not UTF-8.
+    const HeldFolder held = HeldFolder::Open(NameBytes(folder), link);
     FolderFailure failure = held.Failure();
     const bool read = held.IsHeld()
         && held.ForEachEntry(

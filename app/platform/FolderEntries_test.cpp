@@ -1,4 +1,5 @@
 #include "platform/FolderEntries.h"
+#include "platform/NameBytes.h"
 #include "platform/testing/NoRootBypass.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -50,6 +52,19 @@ void FolderEntriesTest::reportsEachEntryAsTheFolderRecordsIt()
     QCOMPARE(seen.value("dangling"), EntryKind::Link);
     QCOMPARE(seen.value("fifo"), EntryKind::Other);
     QCOMPARE(seen.value(QFile::decodeName("odd\xff")), EntryKind::File);
+
+    // A folder whose own name is not UTF-8, named by the program's text for it.
+    const QByteArray latin = QFile::encodeName(p) + "vol\xE9";
+    QCOMPARE(::mkdir(latin.constData(), 0700), 0);
+    const int inside = ::open((latin + "/inside").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(inside >= 0);
+    ::close(inside);
+    QStringList names;
+    QVERIFY(ForEachFolderEntry(NameText(latin), [&](const FolderEntry &e) { names.append(e.name); }, &error));
+    QCOMPARE(names, QStringList{"inside"});
+    // By bytes: QTemporaryDir would lose the name.
+    QCOMPARE(::unlink((latin + "/inside").constData()), 0);
+    QCOMPARE(::rmdir(latin.constData()), 0);
 }
 
 void FolderEntriesTest::failsWithTheSystemsReason()

@@ -2,6 +2,7 @@
 
 #include "platform/DriveType.h"
 #include "platform/ExistingPath.h"
+#include "platform/NameBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,9 @@ QString DeviceFolderOf(const MountEntry &volume, const QString &sysRoot)
 
 QList<StorageFinding> FindingsAt(const QList<MountEntry> &table, const QString &path, std::optional<quint64> device,
                                  const StorageFacts &facts, int depth);
+std::optional<QList<StorageFinding>> FindingsOfDescriptor(const QList<MountEntry> &table, int fd,
+                                                          const QByteArray &name, const StorageFacts &facts,
+                                                          int depth);
 VolumeStorage VolumeAt(const QList<MountEntry> &table, const MountEntry &volume, const StorageFacts &facts,
                        int depth);
 
@@ -98,12 +102,27 @@ void AddDeviceFindings(const QString &deviceFolder, const QList<MountEntry> &tab
 
     if (name.startsWith(QLatin1String("loop"))) {
         // The image file is written where it lies: that volume's storage
-        // decides, and the image file's own flags.
-        QString backing = QString::fromUtf8(ReadSysFile(disk + QStringLiteral("/loop/backing_file"), 8192));
-        if (backing.endsWith(QLatin1String(" (deleted)")))
+        // decides, and the image file's own flags. The kernel writes its
+        // path as bytes; opened, the file itself tells its mount.
+        QByteArray backing = ReadSysFile(disk + QStringLiteral("/loop/backing_file"), 8192);
+        if (backing.endsWith(" (deleted)"))
             backing.chop(10);
-        if (backing.startsWith(QLatin1Char('/')))
-            *findings += FindingsAt(table, backing, std::nullopt, facts, depth + 1);
+        if (!backing.startsWith('/'))
+            return;
+        int fd;
+        do {
+            fd = ::open(backing.constData(), O_PATH | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            const std::optional<QList<StorageFinding>> found =
+                FindingsOfDescriptor(table, fd, QByteArray(), facts, depth + 1);
+            ::close(fd);
+            if (found) {
+                *findings += *found;
+                return;
+            }
+        }
+        *findings += FindingsAt(table, NameText(backing), std::nullopt, facts, depth + 1);
         return;
     }
     // RAM-backed devices are never swapped and never reach a disk.
@@ -166,27 +185,72 @@ QList<StorageFinding> FindingsAt(const QList<MountEntry> &table, const QString &
     return FindingsForPath(VolumeAt(table, *volume, facts, depth), path, facts);
 }
 
+// nullopt when the table has no line for the descriptor's mount (a mount
+// newer than the table, or a stand-in table).
+std::optional<QList<StorageFinding>> FindingsOfDescriptor(const QList<MountEntry> &table, int fd,
+                                                          const QByteArray &name, const StorageFacts &facts,
+                                                          int depth)
+{
+    if (!facts.placeOf || depth > kMaxDepth)
+        return std::nullopt;
+    const std::optional<DescriptorPlace> place = facts.placeOf(fd);
+    const MountEntry *volume = place ? MountOfPlace(table, *place) : nullptr;
+    if (!volume)
+        return std::nullopt;
+    return FindingsWithFlags(VolumeAt(table, *volume, facts, depth), [&]() -> std::optional<quint32> {
+        return facts.inodeFlagsAt ? facts.inodeFlagsAt(fd, name) : std::nullopt;
+    });
+}
+
+// The flags through fd, opened for reading (an O_PATH descriptor cannot be
+// asked), when it is a regular file or a folder.
+std::optional<quint32> FlagsOfOpened(int fd)
+{
+    struct stat st;
+    int flags = 0;
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        return quint32(flags);
+    return std::nullopt;
+}
+
+int OpenRetrying(int dirFd, const char *name, int flags)
+{
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 } // namespace
 
 std::optional<quint32> ReadInodeFlags(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    return ReadInodeFlagsAt(AT_FDCWD, QFile::encodeName(path));
+}
+
+std::optional<quint32> ReadInodeFlagsAt(int dirFd, const QByteArray &name)
+{
     // Only files and folders are opened: opening a device or a FIFO can
     // have effects of its own, and the ioctl would reach a driver.
+    const int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     struct stat st;
-    if (::lstat(native.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-        return std::nullopt;
     int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    if (name.isEmpty()) {
+        if (::fstat(dirFd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+            return std::nullopt;
+        // Reopened through proc: dirFd itself may be O_PATH.
+        fd = OpenRetrying(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(dirFd)).constData(), readFlags);
+    } else {
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+            return std::nullopt;
+        fd = OpenRetrying(dirFd, name.constData(), readFlags | O_NOFOLLOW);
+    }
     if (fd < 0)
         return std::nullopt;
-    std::optional<quint32> result;
-    int flags = 0;
-    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
-        && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
-        result = quint32(flags);
+    const std::optional<quint32> result = FlagsOfOpened(fd);
     ::close(fd);
     return result;
 }
@@ -198,11 +262,19 @@ VolumeStorage AssessVolume(const QList<MountEntry> &table, const MountEntry &vol
 
 QList<StorageFinding> FindingsForPath(const VolumeStorage &volume, const QString &path, const StorageFacts &facts)
 {
+    return FindingsWithFlags(volume, [&]() -> std::optional<quint32> {
+        return facts.inodeFlags ? facts.inodeFlags(path) : std::nullopt;
+    });
+}
+
+QList<StorageFinding> FindingsWithFlags(const VolumeStorage &volume,
+                                        const std::function<std::optional<quint32>()> &readFlags)
+{
     QList<StorageFinding> own = volume.ofFileSystem;
     const bool btrfs = volume.fsType == QLatin1String("btrfs");
     const bool ext = IsExtWithJournal(volume.fsType);
-    if ((btrfs || ext) && facts.inodeFlags) {
-        const std::optional<quint32> flags = facts.inodeFlags(path);
+    if (btrfs || ext) {
+        const std::optional<quint32> flags = readFlags();
         // Unknown flags leave the file system's rule standing.
         if (flags && btrfs && (*flags & FS_NOCOW_FL)) {
             own.removeIf([](const StorageFinding &f) { return f.reason == StorageReason::CopyOnWrite; });
@@ -235,10 +307,41 @@ QList<StorageFinding> AssessStorage(const QString &canonicalPath, std::optional<
     return FindingsAt(*table, canonicalPath, device, facts, 0);
 }
 
-QList<StorageFinding> AssessStorageOfPath(const QString &path, const StorageFacts &facts)
+QList<StorageFinding> AssessStorageAt(int dirFd, const QByteArray &name, const StorageFacts &facts)
 {
     if (facts.procRoot.isEmpty())
         return {};
+    const std::optional<QList<MountEntry>> table = ReadMountTable(nullptr, facts.procRoot);
+    if (!table)
+        return {};
+    return FindingsOfDescriptor(*table, dirFd, name, facts, 0).value_or(QList<StorageFinding>());
+}
+
+QList<StorageFinding> AssessStorageOfPath(const QString &path, const StorageFacts &facts)
+{
+    if (facts.procRoot.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return {};
+    // The nearest existing part, by the path's own bytes.
+    QByteArray bytes = NameBytes(path);
+    int fd;
+    for (;;) {
+        fd = OpenRetrying(AT_FDCWD, bytes.constData(), O_PATH | O_CLOEXEC);
+        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR) || bytes == "/")
+            break;
+        while (bytes.size() > 1 && bytes.endsWith('/'))
+            bytes.chop(1);
+        const qsizetype slash = bytes.lastIndexOf('/');
+        bytes = slash <= 0 ? QByteArray("/") : bytes.left(slash);
+    }
+    if (fd >= 0) {
+        std::optional<QList<StorageFinding>> found;
+        if (const std::optional<QList<MountEntry>> table = ReadMountTable(nullptr, facts.procRoot))
+            found = FindingsOfDescriptor(*table, fd, QByteArray(), facts, 0);
+        ::close(fd);
+        if (found)
+            return *found;
+    }
+    // No line for its mount (a stand-in mount table): by the path's text.
     const std::optional<ExistingPath> where = NearestExistingPath(path);
     if (!where)
         return {};

@@ -9,6 +9,7 @@
 // assessment stays silent about it rather than guessing.
 #pragma once
 
+#include "platform/MountOfDescriptor.h"
 #include "platform/MountTable.h"
 
 #include <QList>
@@ -37,14 +38,23 @@ struct StorageFinding {
 // followed; nullopt when they cannot be read.
 std::optional<quint32> ReadInodeFlags(const QString &path);
 
+// The same for the entry name of the folder held by dirFd, reached through
+// the descriptor and so for any name and path length; an empty name asks
+// about the file or folder of dirFd itself.
+std::optional<quint32> ReadInodeFlagsAt(int dirFd, const QByteArray &name);
+
 // Where the facts are read.
 struct StorageFacts {
     QString procRoot = QStringLiteral("/proc");   // self/mountinfo and swaps; empty: nothing is known
     QString sysRoot = QStringLiteral("/sys");
     std::function<std::optional<quint32>(const QString &path)> inodeFlags = ReadInodeFlags;
+    std::function<std::optional<quint32>(int dirFd, const QByteArray &name)> inodeFlagsAt = ReadInodeFlagsAt;
+    // Where a descriptor lies. A stand-in mount table holds mounts the
+    // kernel does not know, so its tests say where their folders lie.
+    std::function<std::optional<DescriptorPlace>(int fd)> placeOf = [](int fd) { return PlaceOfDescriptor(fd); };
 
     // Facts that tell nothing: no finding ever.
-    static StorageFacts None() { return StorageFacts{QString(), QString(), nullptr}; }
+    static StorageFacts None() { return StorageFacts{QString(), QString(), nullptr, nullptr, nullptr}; }
 };
 
 // What a volume tells for every file on it, before a file's own flags.
@@ -62,12 +72,23 @@ VolumeStorage AssessVolume(const QList<MountEntry> &table, const MountEntry &vol
 // data journal (per-file journaling on ext3/ext4).
 QList<StorageFinding> FindingsForPath(const VolumeStorage &volume, const QString &path, const StorageFacts &facts);
 
+// The same with the file's flags given by flags, which is called only on a
+// file system where they count.
+QList<StorageFinding> FindingsWithFlags(const VolumeStorage &volume,
+                                        const std::function<std::optional<quint32>()> &flags);
+
 // Both at once, from the mount table under facts.procRoot. canonicalPath is
 // absolute with links resolved; device is its st_dev when known. Empty when
 // there is nothing to tell or nothing can be told.
 QList<StorageFinding> AssessStorage(const QString &canonicalPath, std::optional<quint64> device,
                                     const StorageFacts &facts);
 
-// For an absolute path as the user names it: asked about through its nearest
-// existing part (links resolved), on the running system's facts.
+// For the entry name of the folder held by dirFd (empty: the folder itself):
+// its volume is the mount of the descriptor (MountOfDescriptor), found in the
+// mount table under facts.procRoot, whatever the names on the way.
+QList<StorageFinding> AssessStorageAt(int dirFd, const QByteArray &name, const StorageFacts &facts);
+
+// For an absolute path as the user names it (the program's text for names,
+// NameText): asked about through its nearest existing part, opened with
+// links followed, on the running system's facts.
 QList<StorageFinding> AssessStorageOfPath(const QString &path, const StorageFacts &facts = StorageFacts());

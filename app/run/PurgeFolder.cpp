@@ -160,7 +160,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
         return checkPauseStop();
 
     ++intFileCount;
-    if (WriteStorageNotes(NameText(folder), nameText) == WalkGoesOn::No)
+    if (WriteStorageNotes(held, name) == WalkGoesOn::No)
         return WalkGoesOn::No;
     if (!append(ShownName(name), false))
         return WalkGoesOn::No;

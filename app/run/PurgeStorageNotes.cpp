@@ -4,9 +4,9 @@
 // report of folder names only.
 #include "run/Run.h"
 
-Run::WalkGoesOn Run::WriteStorageNotes(const QString &folder, const QString &name)
+Run::WalkGoesOn Run::WriteStorageNotes(const HeldFolder &held, const QByteArray &name)
 {
-    for (const QString &line : storageNotes_.LinesBefore(folder, name)) {
+    for (const QString &line : storageNotes_.LinesBefore(held.Descriptor(), name)) {
         if (!blnReportSuppressed && !WriteReport(line + QStringLiteral("\r\n")) && PurgeReportFull())
             return WalkGoesOn::No;
         ++intLineCount;

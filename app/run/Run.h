@@ -84,7 +84,7 @@ private:
     WalkGoesOn PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
                                  const QString &filespec, bool purgeSlack);
     WalkGoesOn EndRunAtFile();
-    WalkGoesOn WriteStorageNotes(const QString &folder, const QString &name);
+    WalkGoesOn WriteStorageNotes(const HeldFolder &held, const QByteArray &name);
     enum class Confirmation { Purge, Leave, RunEnded };
     Confirmation ConfirmPurgeOf(const QString &path);
     // reachablePath leads to the file through its held folder; path is shown.

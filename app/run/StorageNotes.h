@@ -6,12 +6,17 @@
 // reason that holds for that file and has not yet been told for its volume
 // in this run. No widget: the report window writes the lines; this decides
 // which. The notes inform and never hold a purge back.
+//
+// A file's volume is found from the folder the walk holds (its descriptor's
+// mount, MountOfDescriptor), never from a path: a path turned into text and
+// back misses a volume mounted at a folder whose name is not UTF-8, and a
+// walk's paths may be longer than any path the kernel takes.
 #pragma once
 
-#include "platform/ExistingPath.h"
 #include "platform/MountTable.h"
 #include "platform/StorageAssessment.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -20,22 +25,23 @@
 
 class StorageNotes {
 public:
-    // One run's notes; the mount table is read once, at the first file.
+    // One run's notes; the mount table is read once, at the first file,
+    // and again when a folder lies on a mount it does not list.
     explicit StorageNotes(StorageFacts facts = StorageFacts());
 
     // Report lines (without line ends) to write before the line of the file
-    // name in folder: "Note on <volume>: <sentence>".
-    QStringList LinesBefore(const QString &folder, const QString &name);
+    // name in the folder held by folderFd: "Note on <volume>: <sentence>".
+    QStringList LinesBefore(int folderFd, const QByteArray &name);
 
 private:
+    const MountEntry *VolumeOf(int folderFd);
+
     StorageFacts facts_;
     bool tableRead_ = false;
     QList<MountEntry> table_;
-    QString folder_;                          // the folder last asked about
-    std::optional<ExistingPath> folderWhere_;
-    qsizetype folderVolume_ = -1;             // its volume's index in table_
-    QHash<QString, VolumeStorage> volumes_;   // by mount point and device
-    QSet<QString> told_;                      // volume key and reason
+    QSet<quint64> rereadFor_;                 // mount ids the table was read again for
+    QHash<quint64, VolumeStorage> volumes_;   // by mount id
+    QSet<QString> told_;                      // mount id and reason
 };
 
 // The paragraphs under the purge question, for the folder (ending with "/")
