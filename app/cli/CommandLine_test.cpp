@@ -771,7 +771,7 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(WithoutClosingLine(out), tree.root() + "\n"
                                                         "a.txt (57 bytes) purged.\n"
-                                                        "big.dat (2,097,152 bytes): error when writing to file.\n"
+                                                        "big.dat (2,097,152 bytes): error when writing to file: File too large.\n"
                                                         "c.txt (57 bytes) purged.\n"
                                                         "\n"
                                                         "Number of files: 3\n"
