@@ -151,17 +151,21 @@ bool Run::Ascend(HeldFolder &parent, const HeldFolder &inner, const QByteArray &
     if (!parent.IsReleased() || parent.ReclaimThrough(inner))
         return true;
     ++intFoldersNotRead;
-    if (!blnReportSuppressed
-        && !WriteReport(QStringLiteral("Folder ") + ShownName(parentPath) + QStringLiteral(" cannot be read: ")
-                        + FolderFailureText(parent.Failure()) + QLatin1Char('.') + kCrLf + kCrLf)) {
+    WriteFolderLine(parentPath, QStringLiteral(" cannot be read: ") + FolderFailureText(parent.Failure())
+                                    + QLatin1Char('.'));
+    return false;
+}
+
+void Run::WriteFolderLine(const QByteArray &folder, const QString &what)
+{
+    if (!blnReportSuppressed && !WriteReport(QStringLiteral("Folder ") + ShownName(folder) + what + kCrLf + kCrLf)) {
         if (request_.kind == RunKind::List)
             ListingReportFull();
         else
             PurgeReportFull();
-        return false;
+        return;
     }
     intLineCount += 2;
-    return false;
 }
 
 bool Run::MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByteArray &folder)
@@ -184,14 +188,7 @@ bool Run::MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByt
     if (why.isEmpty())
         return true;
     ++intFoldersLeftOut;
-    if (!blnReportSuppressed && !WriteReport(QStringLiteral("Folder ") + ShownName(folder) + why + kCrLf + kCrLf)) {
-        if (request_.kind == RunKind::List)
-            ListingReportFull();
-        else
-            PurgeReportFull();
-        return false;
-    }
-    intLineCount += 2;
+    WriteFolderLine(folder, why);
     return false;
 }
 

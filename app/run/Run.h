@@ -119,6 +119,9 @@ private:
     // line here. A folder that could not be held is the walk's to report.
     // False also when the report filled up and the run stopped.
     bool MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByteArray &folder);
+    // A line of its own about a folder ("Folder <folder><what>") and the
+    // empty line after it; a full report is the host's to settle.
+    void WriteFolderLine(const QByteArray &folder, const QString &what);
 
     // Appends for the purge walk: nothing while folder names only is set or
     // the report is suppressed. False when the report is full.
