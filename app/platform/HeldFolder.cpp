@@ -1,5 +1,7 @@
 #include "platform/HeldFolder.h"
 
+#include "platform/OpenRetrying.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -55,15 +57,6 @@ bool StatWithMount(int dirFd, const char *path, int flags, struct stat *st, Moun
 FolderFailure SystemFailure(int error)
 {
     return {FolderFailure::System, error};
-}
-
-int OpenRetrying(int dirFd, const char *name, int flags)
-{
-    int fd;
-    do {
-        fd = ::openat(dirFd, name, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/StorageAssessment.h"
 
+#include "platform/OpenRetrying.h"
+
 #include "platform/DriveType.h"
 #include "platform/ExistingPath.h"
 #include "platform/NameBytes.h"
@@ -212,15 +214,6 @@ std::optional<quint32> FlagsOfOpened(int fd)
         && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
         return quint32(flags);
     return std::nullopt;
-}
-
-int OpenRetrying(int dirFd, const char *name, int flags)
-{
-    int fd;
-    do {
-        fd = ::openat(dirFd, name, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 } // namespace

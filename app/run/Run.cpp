@@ -172,19 +172,20 @@ bool Run::MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByt
 {
     if (!inner.IsHeld())
         return true;
+    // A bind mount of the same volume has the device of its source, so
+    // the mount itself is compared where the kernel tells it.
+    const bool otherMount = parent
+        && (inner.MountId() != 0 && parent->MountId() != 0 ? inner.MountId() != parent->MountId()
+                                                           : inner.Identity().device != parent->Identity().device);
     QString why;
-    const QString systemType = SystemFileSystemOf(inner.Descriptor());
-    if (!systemType.isEmpty()) {
+    // Only a mount can lead onto a system file system, so a folder on its
+    // parent's mount is not asked again (on tmpfs that would read the mount
+    // table once per folder).
+    const QString systemType = !parent || otherMount ? SystemFileSystemOf(inner.Descriptor()) : QString();
+    if (!systemType.isEmpty())
         why = QStringLiteral(" is on a system file system (") + systemType + QStringLiteral("), never entered.");
-    } else if (parent && !request_.blnCrossMounts) {
-        // A bind mount of the same volume has the device of its source, so
-        // the mount itself is compared where the kernel tells it.
-        const bool otherMount = inner.MountId() != 0 && parent->MountId() != 0
-            ? inner.MountId() != parent->MountId()
-            : inner.Identity().device != parent->Identity().device;
-        if (otherMount)
-            why = QStringLiteral(" is another mount, not entered.");
-    }
+    else if (otherMount && !request_.blnCrossMounts)
+        why = QStringLiteral(" is another mount, not entered.");
     if (why.isEmpty())
         return true;
     ++intFoldersLeftOut;
