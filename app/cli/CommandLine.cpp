@@ -49,6 +49,11 @@ struct Options {
                                             "ini, ovl, pif, swp, sys) without asking, also without a terminal. "
                                             "The anti-virus advice and read-only files are asked about as "
                                             "usual.")};
+    QCommandLineOption files0From{QStringLiteral("files0-from"),
+                                  QStringLiteral("Work on the files and folders named in FILE, each name ended by "
+                                                 "a NUL byte, as find -print0 writes them; - reads them from "
+                                                 "standard input (a purge then needs --yes)."),
+                                  QStringLiteral("FILE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -56,7 +61,8 @@ struct Options {
     QList<QCommandLineOption> All() const
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
-                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, help, version};
+                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, files0From,
+                help, version};
     }
 };
 
@@ -84,9 +90,10 @@ void Describe(QCommandLineParser &parser, const Options &options)
     parser.setApplicationDescription(
         QStringLiteral("Overwrites files in place, pass after pass, and then deletes them.\n\n"
                        "Without --list or --purge, opens the window; a PATH given there becomes its\n"
-                       "target (a file alone, or a folder with *.*)."));
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The file or folder to work on."),
-                                 QStringLiteral("PATH"));
+                       "target (a file alone, or a folder with *.*); several files become one target."));
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("The files and folders to work on, each a target of its own."),
+                                 QStringLiteral("PATH..."));
     parser.addOptions(options.All());
 }
 
@@ -162,16 +169,23 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (list && purge)
         return Usage(QStringLiteral("Give either --list or --purge, not both."));
-    if (positional.isEmpty())
+    const bool namesFromFile = parser.isSet(options.files0From);
+    if (positional.isEmpty() && !namesFromFile)
         return Usage(QStringLiteral("Name the file or folder to %1.").arg(list ? QStringLiteral("list")
                                                                                : QStringLiteral("purge")));
-    if (positional.size() > 1)
-        return Usage(QStringLiteral("Give one file or folder at a time."));
+    if (!positional.isEmpty() && namesFromFile)
+        return Usage(QStringLiteral("--files0-from names the files and folders; give no PATH beside it: \"%1\".")
+                         .arg(positional.first()));
 
     CommandLine line;
     line.mode = CommandLine::Terminal;
     line.kind = purge ? RunKind::Purge : RunKind::List;
-    line.path = positional.first();
+    line.paths = positional;
+    if (namesFromFile) {
+        line.files0From = parser.value(options.files0From);
+        if (line.files0From.isEmpty())
+            return Usage(QStringLiteral("--files0-from takes a file, or - for standard input."));
+    }
     line.blnSubdirectories = parser.isSet(options.subfolders);
     line.blnCrossMounts = parser.isSet(options.crossMounts);
 
@@ -204,6 +218,11 @@ CommandLine ParseCommandLine(const QStringList &arguments)
                                                                  : QStringLiteral("folder-names-only")));
     if (line.blnConfirmFiles && line.blnYes)
         return Usage(QStringLiteral("--confirm asks before each file and --yes asks nothing: give one of them."));
+    // The answers of a purge come from the terminal on standard input, which
+    // then carries the names.
+    if (purge && line.files0From == QLatin1String("-") && !line.blnYes)
+        return Usage(QStringLiteral("--files0-from - reads the names from standard input, where a purge would "
+                                    "read its answers: give --yes."));
     if (list) {
         // A listing takes the purge's options, checked as for a purge, so
         // that a script can try a purge's command line by swapping one word;
@@ -242,7 +261,7 @@ QString HelpEpilogue()
         "\n"
         "Exit status:\n"
         "  0  every file was handled as asked\n"
-        "  1  a file failed or was left alone, a folder could not be read, PATH does not\n"
+        "  1  a file failed or was left alone, a folder could not be read, a PATH does not\n"
         "     exist, or the output could not be written\n"
         "  2  the command line was wrong; nothing was done\n"
         "  3  the purge was cancelled or stopped\n"
@@ -251,5 +270,11 @@ QString HelpEpilogue()
         "  quillon --list --subfolders --spec '*.log' ~/old\n"
         "  quillon --purge --type 3 --passes 3 ~/old/letter.doc\n"
         "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n"
-        "  quillon --purge -- -odd.txt     (a name that begins with -)\n");
+        "  quillon --purge -- -odd.txt     (a name that begins with -)\n"
+        "  find ~/old -name '*.tmp' -print0 | quillon --purge --yes --files0-from=-\n"
+        "\n"
+        "Several PATHs (or names from --files0-from) are one run: one question that names\n"
+        "each of them, one report, one summary, and one exit status for all. A PATH that\n"
+        "does not exist is told and the others are still done (exit status 1); a PATH\n"
+        "that cannot be a target stops the command before anything is done (2).\n");
 }

@@ -20,8 +20,10 @@ enum class ExitStatus {
 struct CommandLine {
     enum Mode { Window, Terminal, Help, Version, UsageError };
     Mode mode = Window;
-    QStringList paths;        // Window: the target to preset (none, or one)
-    QString path;             // Terminal: the file or folder to work on
+    // Window: the target to preset (none, one, or several files).
+    // Terminal: the files and folders to work on, each a target of its own.
+    QStringList paths;
+    QString files0From;       // Terminal: a file of names ended by NUL ("-": standard input), in place of paths
     RunKind kind = RunKind::List;
     QString strFilespec;      // empty: "*.*" for a folder, the file's own name for a file
     bool blnSubdirectories = false;

@@ -16,7 +16,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <utility>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,53 +135,11 @@ ExitStatus StatusOf(const RunRequest &request, const RunResult &result, bool out
     return handled < result.intFilesMatched ? ExitStatus::FilesLeft : ExitStatus::Done;
 }
 
-} // namespace
-
-ExitStatus RunCommandLine(const CommandLine &line)
+// Everything of the request but its target.
+RunRequest RequestOf(const CommandLine &line)
 {
-    switch (line.mode) {
-    case CommandLine::Help:
-        return PrintOutput(line.helpText);
-    case CommandLine::Version:
-        return PrintOutput(QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
-    case CommandLine::UsageError:
-        return UsageError(line.error);
-    case CommandLine::Window:
-        return UsageError(QStringLiteral("Nothing to do on the terminal."));
-    case CommandLine::Terminal:
-        break;
-    }
-
-    // A target that is not there (or cannot be reached) is no mistake of the
-    // command line: the system's word for it and exit status 1, as rm and
-    // shred give.
-    struct stat st;
-    if (!line.path.isEmpty() && ::lstat(QFile::encodeName(line.path).constData(), &st) != 0) {
-        const int error = errno;
-        Print(2, QStringLiteral("quillon: ") + ShownText(line.path) + QStringLiteral(": ") + SystemErrorText(error)
-                     + QLatin1Char('\n'));
-        return ExitStatus::FilesLeft;
-    }
-    const PathTarget target = TargetOfPath(line.path);
-    if (!target.ok)
-        return UsageError(target.error);
-    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
-        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
-    if (target.singleFile && !line.strFilespec.isEmpty())
-        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(line.path));
-
-    TerminalHost::Settings settings;
-    settings.interactive = ::isatty(0) && ::isatty(2);
-    settings.progress = ::isatty(2);
-    settings.yes = line.blnYes;
-    settings.force = line.blnForce;
-    if (line.blnConfirmFiles && !settings.interactive)
-        return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
-
     RunRequest request;
     request.kind = line.kind;
-    request.strDirpath = target.strDirpath;
-    request.strFilespec = line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec;
     request.blnSubdirectories = line.blnSubdirectories;
     request.blnConfirmFiles = line.blnConfirmFiles;
     request.intPurgeType = line.intPurgeType;
@@ -189,6 +150,128 @@ ExitStatus RunCommandLine(const CommandLine &line)
                                                      Unscramble(strScrambledOverwriteNoun));
     request.options = line.options;
     request.blnCrossMounts = line.blnCrossMounts;
+    return request;
+}
+
+TerminalHost::Settings SettingsOf(const CommandLine &line)
+{
+    TerminalHost::Settings settings;
+    // Names read from standard input leave it no terminal to answer on.
+    settings.interactive = ::isatty(0) && ::isatty(2) && line.files0From != QLatin1String("-");
+    settings.progress = ::isatty(2);
+    settings.yes = line.blnYes;
+    settings.force = line.blnForce;
+    return settings;
+}
+
+// A path that is not there (or cannot be reached) is no mistake of the
+// command line: the system's word for it, as rm and shred give. False then.
+bool PathIsThere(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(NameBytes(path).constData(), &st) == 0)
+        return true;
+    const int error = errno;
+    Print(2, QStringLiteral("quillon: ") + ShownText(path) + QStringLiteral(": ") + SystemErrorText(error)
+                 + QLatin1Char('\n'));
+    return false;
+}
+
+// The question's answer, or the refusal when nobody can answer it: Done to
+// go on, Usage or Cancelled to end with.
+ExitStatus AskForYes(TerminalHost &host, const TerminalHost::Settings &settings, const QString &question,
+                     const QString &notes, const QString &chosenOptions, bool several)
+{
+    if (!settings.interactive) {
+        host.Message(question);
+        host.Message(QStringLiteral("No files purged: there is no terminal to answer this question. "
+                                    "Give --yes to purge without it."));
+        return ExitStatus::Usage;
+    }
+    const std::optional<QString> answer =
+        host.Ask(question + QLatin1Char('\n') + notes + chosenOptions
+                 + QStringLiteral("Type yes to purge %1, anything else cancels: ")
+                       .arg(several ? QStringLiteral("these files") : QStringLiteral("this file")));
+    if (answer != QStringLiteral("yes")) {
+        host.Message(QStringLiteral("No files purged."));
+        return ExitStatus::Cancelled;
+    }
+    return ExitStatus::Done;
+}
+
+// The run itself and what is told after it.
+ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QString &shownFilespec)
+{
+    RunResult result;
+    {
+        Run run(request, host);
+        run.ProcessFiles();
+        result = run.Result();
+    }
+    if (result.intFilesLeftForDot > 0)
+        host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
+    // A reader that has gone (quillon --list | head) ends a listing quietly;
+    // a purge stopped so says that files are left.
+    if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
+        host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
+                     + QStringLiteral("); the run was stopped."));
+    return StatusOf(request, result, host.OutputFailed());
+}
+
+// The names of a --files0-from file ("-": standard input), each ended by a
+// NUL byte (the last one may lack it), as bytes turned into the text that
+// stands for exactly those bytes. False, with the message, when the file
+// cannot be read. An empty name is told (as du tells it) and left out:
+// *emptyNames counts them.
+bool ReadNames(const QString &file, QStringList *names, qint64 *emptyNames)
+{
+    QFile input;
+    const bool fromStandardInput = file == QLatin1String("-");
+    if (!fromStandardInput)
+        input.setFileName(file);
+    const bool opened = fromStandardInput ? input.open(0, QIODevice::ReadOnly) : input.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    if (opened)
+        bytes = input.readAll();
+    if (!opened || input.error() != QFileDevice::NoError) {
+        Print(2, QStringLiteral("quillon: ") + (fromStandardInput ? QStringLiteral("standard input") : ShownText(file))
+                     + QStringLiteral(": ") + input.errorString() + QLatin1Char('\n'));
+        return false;
+    }
+    QList<QByteArray> pieces = bytes.split('\0');
+    if (!pieces.isEmpty() && pieces.constLast().isEmpty())
+        pieces.removeLast();
+    const QString where = fromStandardInput ? QStringLiteral("-") : ShownText(file);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].isEmpty()) {
+            Print(2, QStringLiteral("quillon: %1:%2: invalid zero-length file name\n").arg(where).arg(i + 1));
+            ++*emptyNames;
+            continue;
+        }
+        *names << NameText(pieces[i]);
+    }
+    return true;
+}
+
+ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
+{
+    if (!PathIsThere(path))
+        return ExitStatus::FilesLeft;
+    const PathTarget target = TargetOfPath(path);
+    if (!target.ok)
+        return UsageError(target.error);
+    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
+        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
+    if (target.singleFile && !line.strFilespec.isEmpty())
+        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+
+    const TerminalHost::Settings settings = SettingsOf(line);
+    if (line.blnConfirmFiles && !settings.interactive)
+        return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
+
+    RunRequest request = RequestOf(line);
+    request.strDirpath = target.strDirpath;
+    request.strFilespec = line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec;
 
     CatchStopSignals();
     TerminalHost host(settings);
@@ -218,45 +301,193 @@ ExitStatus RunCommandLine(const CommandLine &line)
         const QString question = ComposePurgeConfirmation(shownFolder, shownFilespec,
                                                           request.blnSubdirectories,
                                                           IsMultipleFiles(request.strFilespec), numFiles);
-        if (!settings.interactive) {
-            host.Message(question);
-            host.Message(QStringLiteral("No files purged: there is no terminal to answer this question. "
-                                        "Give --yes to purge without it."));
-            return ExitStatus::Usage;
-        }
         // What overwriting cannot reach on this storage, as the window shows
         // it under the question.
         QString notes;
-        for (const QString &note : PurgeTargetNotes(request.strDirpath, request.strFilespec,
-                                                    request.blnSubdirectories, request.storageFacts))
-            notes += QLatin1Char('\n') + note + QLatin1Char('\n');
-        const QString mountsLeftOut =
-            MountsLeftOutNote(request.strDirpath, request.blnSubdirectories, request.blnCrossMounts);
-        if (!mountsLeftOut.isEmpty())
-            notes += QLatin1Char('\n') + mountsLeftOut + QLatin1Char('\n');
-        const bool several = request.blnSubdirectories || numFiles > 1;
-        const std::optional<QString> answer =
-            host.Ask(question + QLatin1Char('\n') + notes + ChosenOptions(request, line.blnForce)
-                     + QStringLiteral("Type yes to purge %1, anything else cancels: ")
-                           .arg(several ? QStringLiteral("these files") : QStringLiteral("this file")));
-        if (answer != QStringLiteral("yes")) {
-            host.Message(QStringLiteral("No files purged."));
-            return ExitStatus::Cancelled;
+        if (settings.interactive) {
+            for (const QString &note : PurgeTargetNotes(request.strDirpath, request.strFilespec,
+                                                        request.blnSubdirectories, request.storageFacts))
+                notes += QLatin1Char('\n') + note + QLatin1Char('\n');
+            const QString mountsLeftOut =
+                MountsLeftOutNote(request.strDirpath, request.blnSubdirectories, request.blnCrossMounts);
+            if (!mountsLeftOut.isEmpty())
+                notes += QLatin1Char('\n') + mountsLeftOut + QLatin1Char('\n');
         }
+        const ExitStatus answer = AskForYes(host, settings, question, notes, ChosenOptions(request, line.blnForce),
+                                            request.blnSubdirectories || numFiles > 1);
+        if (answer != ExitStatus::Done)
+            return answer;
+    }
+    return RunAndTell(request, host, shownFilespec);
+}
+
+// The names of one folder's files given one by one, and the count of them
+// that are there: a file named twice is one target.
+qint64 CountNamed(const QString &folder, const QList<QByteArray> &names, QString *error)
+{
+    const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
+    if (!reading.ok) {
+        *error = reading.error;
+        return -1;
+    }
+    qint64 count = 0;
+    for (const QByteArray &name : names)
+        count += reading.files.contains(name) ? 1 : 0;
+    return count;
+}
+
+// Several files and folders in one run. Every path is checked before
+// anything is done: one that cannot be a target ends the command with
+// nothing done, as for one path; one that is not there is told and the
+// others are still done, with exit status 1 at the end, as rm and shred do.
+// Files of one folder are one target of the run, so the report shows
+// their folder once; a path named twice is done once.
+ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, bool somethingLeft)
+{
+    QList<RunTargetPart> parts;
+    for (const QString &path : paths) {
+        if (!PathIsThere(path)) {
+            somethingLeft = true;
+            continue;
+        }
+        const PathTarget target = TargetOfPath(path);
+        if (!target.ok)
+            return UsageError(target.error);
+        if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
+            return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
+        if (target.singleFile && !line.strFilespec.isEmpty())
+            return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+        if (target.singleFile) {
+            const QByteArray name = NameBytes(target.strFilespec);
+            auto same = std::find_if(parts.begin(), parts.end(), [&](const RunTargetPart &part) {
+                return !part.fileNames.isEmpty() && part.strDirpath == target.strDirpath;
+            });
+            if (same == parts.end())
+                parts.append({target.strDirpath, target.strFilespec, {name}});
+            else if (!same->fileNames.contains(name))
+                same->fileNames.append(name);
+            continue;
+        }
+        const RunTargetPart folder{target.strDirpath,
+                                   line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec, {}};
+        if (std::none_of(parts.cbegin(), parts.cend(), [&](const RunTargetPart &part) {
+                return part.fileNames.isEmpty() && part.strDirpath == folder.strDirpath;
+            }))
+            parts.append(folder);
     }
 
-    RunResult result;
-    {
-        Run run(request, host);
-        run.ProcessFiles();
-        result = run.Result();
+    const TerminalHost::Settings settings = SettingsOf(line);
+    if (line.blnConfirmFiles && !settings.interactive)
+        return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
+    RunRequest request = RequestOf(line);
+
+    CatchStopSignals();
+    TerminalHost host(settings);
+
+    // Each target as one target is counted: without subfolders a folder
+    // with no matching file (or a file gone meanwhile) is told and left
+    // out, and the others are done.
+    const QString shownFilespec = ShownText(line.strFilespec.isEmpty() ? QStringLiteral("*.*") : line.strFilespec);
+    QList<ConfirmedTarget> confirmed;
+    qint64 numFiles = 0;
+    for (const RunTargetPart &part : std::as_const(parts)) {
+        const QString shownFolder = ShownText(part.strDirpath);
+        QString countError;
+        qint64 leftForDot = 0;
+        const qint64 count = part.fileNames.isEmpty()
+            ? CountMatching(part.strDirpath, part.strFilespec, &countError, &leftForDot)
+            : CountNamed(part.strDirpath, part.fileNames, &countError);
+        if (count < 0)
+            host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
+        if (count == 0 && !request.blnSubdirectories) {
+            somethingLeft = true;
+            if (!part.fileNames.isEmpty()) {
+                for (const QByteArray &name : part.fileNames)
+                    host.Message(QStringLiteral("File ") + ShownName(name) + QStringLiteral(" not found."));
+                continue;
+            }
+            host.Message(IsMultipleFiles(part.strFilespec)
+                             ? QStringLiteral("There are no files in ") + shownFolder + QStringLiteral(" matching ")
+                                   + ShownText(part.strFilespec) + QLatin1Char('.')
+                             : QStringLiteral("File ") + ShownText(part.strFilespec) + QStringLiteral(" not found."));
+            if (leftForDot > 0)
+                host.Message(LeftForDotNote(leftForDot, ShownText(part.strFilespec)));
+            continue;
+        }
+        request.targets.append(part);
+        ConfirmedTarget shown{shownFolder, ShownText(part.strFilespec), {}, count};
+        for (const QByteArray &name : part.fileNames)
+            shown.names << ShownName(name);
+        confirmed.append(shown);
+        numFiles += std::max<qint64>(count, 0);
     }
-    if (result.intFilesLeftForDot > 0)
-        host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
-    // A reader that has gone (quillon --list | head) ends a listing quietly;
-    // a purge stopped so says that files are left.
-    if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
-        host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
-                     + QStringLiteral("); the run was stopped."));
-    return StatusOf(request, result, host.OutputFailed());
+    if (request.targets.isEmpty())
+        return ExitStatus::FilesLeft;
+    request.strDirpath = request.targets.constFirst().strDirpath;
+    request.strFilespec = request.targets.constFirst().strFilespec;
+
+    if (request.kind == RunKind::Purge && !line.blnYes) {
+        const QString question = ComposeSeveralTargetsConfirmation(confirmed, request.blnSubdirectories);
+        // What overwriting cannot reach, for every storage under the targets.
+        QStringList notes;
+        if (settings.interactive) {
+            for (const RunTargetPart &part : std::as_const(request.targets)) {
+                QStringList filespecs{part.strFilespec};
+                if (!part.fileNames.isEmpty()) {
+                    filespecs.clear();
+                    for (const QByteArray &name : part.fileNames)
+                        filespecs << NameText(name);
+                }
+                for (const QString &filespec : std::as_const(filespecs))
+                    notes << PurgeTargetNotes(part.strDirpath, filespec, request.blnSubdirectories,
+                                              request.storageFacts);
+                notes << MountsLeftOutNote(part.strDirpath, request.blnSubdirectories, request.blnCrossMounts);
+            }
+            notes.removeAll(QString());
+            notes.removeDuplicates();
+        }
+        QString noteText;
+        for (const QString &note : std::as_const(notes))
+            noteText += QLatin1Char('\n') + note + QLatin1Char('\n');
+        const ExitStatus answer = AskForYes(host, settings, question, noteText, ChosenOptions(request, line.blnForce),
+                                            request.blnSubdirectories || numFiles > 1);
+        if (answer != ExitStatus::Done)
+            return answer;
+    }
+    const ExitStatus status = RunAndTell(request, host, shownFilespec);
+    return status == ExitStatus::Done && somethingLeft ? ExitStatus::FilesLeft : status;
+}
+
+} // namespace
+
+ExitStatus RunCommandLine(const CommandLine &line)
+{
+    switch (line.mode) {
+    case CommandLine::Help:
+        return PrintOutput(line.helpText);
+    case CommandLine::Version:
+        return PrintOutput(QStringLiteral("quillon %1\n").arg(QStringLiteral(QUILLON_VERSION)));
+    case CommandLine::UsageError:
+        return UsageError(line.error);
+    case CommandLine::Window:
+        return UsageError(QStringLiteral("Nothing to do on the terminal."));
+    case CommandLine::Terminal:
+        break;
+    }
+
+    QStringList paths = line.paths;
+    qint64 emptyNames = 0;
+    if (!line.files0From.isEmpty()) {
+        if (!ReadNames(line.files0From, &paths, &emptyNames))
+            return ExitStatus::FilesLeft;
+        if (paths.isEmpty()) {
+            Print(2, QStringLiteral("quillon: no file or folder is named in %1.\n")
+                         .arg(line.files0From == QLatin1String("-") ? QStringLiteral("standard input")
+                                                                    : ShownText(line.files0From)));
+            return ExitStatus::FilesLeft;
+        }
+    }
+    if (paths.size() == 1 && emptyNames == 0)
+        return RunOneTarget(line, paths.first());
+    return RunSeveralTargets(line, paths, emptyNames > 0);
 }

@@ -156,7 +156,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
     };
 
     const QString nameText = NameText(name);
-    if (!MatchesFilespec(nameText, filespec, true))
+    if (!Takes(name, nameText, filespec))
         return checkPauseStop();
 
     ++intFileCount;

@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -50,10 +51,18 @@ void Run::ProcessFiles()
     // locale (like C) that leaves it out by default.
     locale_ = QLocale();
     locale_.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
-    strNextDirPath = request_.strDirpath;
+    QList<RunTargetPart> targets = request_.targets;
+    if (targets.isEmpty())
+        targets.append({request_.strDirpath, request_.strFilespec, {}});
+    strNextDirPath = targets.first().strDirpath;
     strStartDirPath_ = strNextDirPath;
+    bool purgeReady = false;
 
-    {
+    for (const RunTargetPart &target : std::as_const(targets)) {
+        if (blnStop)
+            break;
+        strNextDirPath = target.strDirpath;
+        fileNames_ = &target.fileNames;
         QString start = FormatPathCase(strNextDirPath);
         if (!start.endsWith(QLatin1Char('/')))
             start += QLatin1Char('/');
@@ -65,18 +74,22 @@ void Run::ProcessFiles()
         if (!MayEnter(nullptr, held, startPath)) {
             // Nothing of the start folder is walked.
         } else if (request_.kind == RunKind::Purge) {
-            fileOps_.SetSensitiveFileExtensions();
-            storageNotes_ = StorageNotes(request_.storageFacts);
-            if (!EngineCallsMayOverlap())
-                filesInFlight_ = 1;
-            PurgeFolder(held, startPath, request_.strFilespec, options_->blnPurgeSlack);
+            if (!purgeReady) {
+                purgeReady = true;
+                fileOps_.SetSensitiveFileExtensions();
+                storageNotes_ = StorageNotes(request_.storageFacts);
+                if (!EngineCallsMayOverlap())
+                    filesInFlight_ = 1;
+            }
+            PurgeFolder(held, startPath, target.strFilespec, options_->blnPurgeSlack);
             SettleFilesInFlight();
         } else {
-            ListFolder(held, startPath, request_.strFilespec);
+            ListFolder(held, startPath, target.strFilespec);
         }
+        heldPath_.clear();
     }
+    fileNames_ = nullptr;
 
-    heldPath_.clear();
     AppendSummary();
     if (request_.kind == RunKind::Purge) {
         WriteClosing(locale_.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(", ")
@@ -100,6 +113,13 @@ RunResult Run::Result() const
     result.blnStoppedByUser = blnStoppedByUser;
     result.strNextDirPath = strNextDirPath;
     return result;
+}
+
+bool Run::Takes(const QByteArray &name, const QString &text, const QString &filespec) const
+{
+    if (fileNames_ && !fileNames_->isEmpty())
+        return fileNames_->contains(name);
+    return MatchesFilespec(text, filespec, true);
 }
 
 Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &folderPath, const QString &filespec)
@@ -128,9 +148,9 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
 
     for (const QByteArray &name : reading.files) {
         const QString text = NameText(name);
-        if (MatchesFilespec(text, filespec, true))
+        if (Takes(name, text, filespec))
             entered.matching.append(name);
-        else if (LeftForItsDot(text, filespec, true))
+        else if (!fileNames_ || fileNames_->isEmpty() ? LeftForItsDot(text, filespec, true) : false)
             ++intFilesLeftForDot;
     }
     intFilesMatched += entered.matching.size();

@@ -113,6 +113,9 @@ private:
         QList<QByteArray> matching;
     };
     EnteredFolder EnterFolder(const HeldFolder &held, const QByteArray &folder, const QString &filespec);
+    // Whether the walk takes the file name (text: its NameText): the files
+    // the target names, or else those the file specification matches.
+    bool Takes(const QByteArray &name, const QString &text, const QString &filespec) const;
     // Whether a walk may go into folder, held as inner, from parent (none for
     // the start folder): never onto a system file system, and onto another
     // mount only when the request crosses mounts. A folder left out gets its
@@ -165,6 +168,7 @@ private:
     EngineWorker worker_;
     QLocale locale_;
     QString strStartDirPath_;
+    const QList<QByteArray> *fileNames_ = nullptr;   // the target being walked names its files
     bool ran_ = false;
 
     QString strNextDirPath;           // the folder being entered
