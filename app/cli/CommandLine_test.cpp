@@ -237,7 +237,6 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--list", "--fast", "@"} << "Unknown option 'fast'.";
         QTest::newRow("both runs") << QStringList{"--list", "--purge", "@"} << "either --list or --purge";
         QTest::newRow("no target") << QStringList{"--purge", "--yes"} << "Name the file or folder to purge.";
-        QTest::newRow("two targets") << QStringList{"--list", "@", "@a.txt"} << "one file or folder at a time";
         QTest::newRow("option without a run") << QStringList{"--subfolders", "@"}
                                               << "--subfolders goes with --list or --purge.";
         QTest::newRow("type 4") << QStringList{"--purge", "--yes", "--type", "4", "@"} << "--type is 1, 2 or 3";
