@@ -7,7 +7,7 @@ quillon=$1
 folder=$2
 failed=0
 
-options=$(LC_ALL=C.UTF-8 "$quillon" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+options=$(LC_ALL=C.UTF-8 "$quillon" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
 [ -n "$options" ] || { echo "no options in quillon --help"; exit 1; }
 for option in $options; do
     for file in "$folder/quillon.bash" "$folder/_quillon"; do

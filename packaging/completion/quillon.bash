@@ -1,5 +1,6 @@
 # bash completion for quillon(1): the options, the values of --type and
-# --passes, and files and folders for the target (only names after "--").
+# --passes, files for --files0-from, and files and folders for the targets
+# (only names after "--").
 
 _quillon()
 {
@@ -19,6 +20,10 @@ _quillon()
             COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9' -- "$cur"))
             return
             ;;
+        --files0-from)
+            _filedir
+            return
+            ;;
     esac
 
     local i
@@ -33,7 +38,7 @@ _quillon()
         COMPREPLY=($(compgen -W '--list --purge --spec --subfolders --type
             --passes --slack --keep --read-only --delete-empty-folders
             --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root
-            --help --version' \
+            --files0-from --help --version' \
             -- "$cur"))
         return
     fi
