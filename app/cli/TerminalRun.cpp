@@ -321,21 +321,6 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
     return RunAndTell(request, host, shownFilespec);
 }
 
-// The names of one folder's files given one by one, and the count of them
-// that are there: a file named twice is one target.
-qint64 CountNamed(const QString &folder, const QList<QByteArray> &names, QString *error)
-{
-    const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
-    if (!reading.ok) {
-        *error = reading.error;
-        return -1;
-    }
-    qint64 count = 0;
-    for (const QByteArray &name : names)
-        count += reading.files.contains(name) ? 1 : 0;
-    return count;
-}
-
 // Several files and folders in one run. Every path is checked before
 // anything is done: one that cannot be a target ends the command with
 // nothing done, as for one path; one that is not there is told and the
@@ -396,7 +381,7 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
         qint64 leftForDot = 0;
         const qint64 count = part.fileNames.isEmpty()
             ? CountMatching(part.strDirpath, part.strFilespec, &countError, &leftForDot)
-            : CountNamed(part.strDirpath, part.fileNames, &countError);
+            : CountNamedFiles(part.strDirpath, part.fileNames, &countError);
         if (count < 0)
             host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
         if (count == 0 && !request.blnSubdirectories) {

@@ -33,3 +33,8 @@ int FilesExplanationOffsetTwips(const FilesExplanation &explanation, int filespe
         return charWidthTwips * (filespecLength + 2);
     return charWidthTwips * filespecLength + 300;
 }
+
+QString SeveralFilesRowText(const QStringList &names)
+{
+    return QStringLiteral("%1 files: ").arg(names.size()) + names.join(QStringLiteral(", "));
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Major 2 and minor 3 give "2.30".
 QString VersionText(int major, int minor);
@@ -24,6 +25,10 @@ FilesExplanation ExplainFilespec(const QString &filespec);
 // the assumed width of one character.
 int FilesExplanationOffsetTwips(const FilesExplanation &explanation, int filespecLength,
                                 int charWidthTwips);
+
+// The files row for several files chosen one by one: "3 files: a.txt,
+// b.txt, c.txt" (names as shown).
+QString SeveralFilesRowText(const QStringList &names);
 
 inline constexpr auto kMultipleFilesHint = "To purge multiple files specify folder and files.";
 

@@ -7,17 +7,34 @@
 
 #include <QLabel>
 
+namespace {
+
+// The rows as for one file, with the files row naming them all.
+bool PresetSeveralFiles(frmMain &window, const QStringList &paths)
+{
+    const SeveralFilesTarget target = TargetOfFiles(paths);
+    if (!target.ok) {
+        MsgBox(ShownText(target.error), QStringLiteral("Error"), MsgIcon::Warning);
+        return false;
+    }
+    window.strDirpath = target.strDirpath;
+    window.strFilespec = NameText(target.fileNames.first());
+    window.SetSeveralFiles(target.fileNames);
+    window.blnSubdirectories = true;
+    window.SubfoldersAction();
+    window.ShowTarget();
+    window.lblSetupFilename->clear();
+    return true;
+}
+
+} // namespace
+
 bool PresetTarget(frmMain &window, const QStringList &paths)
 {
     if (paths.isEmpty())
         return false;
-    if (paths.size() > 1) {
-        MsgBox(QStringLiteral("Quillon takes one file or one folder as its target, and %1 were given. "
-                              "Choose one of them.")
-                   .arg(paths.size()),
-               QStringLiteral("Error"), MsgIcon::Warning);
-        return false;
-    }
+    if (paths.size() > 1)
+        return PresetSeveralFiles(window, paths);
     const PathTarget target = TargetOfPath(paths.first());
     if (!target.ok) {
         MsgBox(ShownText(target.error), QStringLiteral("Error"), MsgIcon::Warning);

@@ -4,6 +4,8 @@
 // reaches no further than the path named; the user sees every row and can
 // change it before anything runs. A path that cannot be a target is
 // refused with a message, and the window keeps the target it had.
+// Several files of one folder (a file manager's selection) become one target
+// of exactly those files.
 #pragma once
 
 #include <QStringList>

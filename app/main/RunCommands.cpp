@@ -42,16 +42,18 @@ void ConnectRunCommands(frmMain &window)
         report.ShowAtFirstLine();
     });
     QObject::connect(&window, &frmMain::purgeFilesRequested, &window, [&window] {
-        PurgeFilesCommand(ReportWindow(window), window,
-                          RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                                 &window, window.cmdProcessFiles[1], [&window] {
-                                     window.strFilespec.clear();
-                                     window.ShowTarget();
-                                 }});
+        const RunStart start{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
+                       &window, window.cmdProcessFiles[1], [&window] {
+                           window.strFilespec.clear();
+                           window.ClearSeveralFiles();
+                           window.ShowTarget();
+                       },
+                       window.SeveralFiles()};
+        PurgeFilesCommand(ReportWindow(window), window, start);
     });
     QObject::connect(&window, &frmMain::listFilesRequested, &window, [&window] {
-        ListFilesCommand(ReportWindow(window), window,
-                         RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                                  &window, window.cmdProcessFiles[2], {}});
+        const RunStart start{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
+                       &window, window.cmdProcessFiles[2], {}, window.SeveralFiles()};
+        ListFilesCommand(ReportWindow(window), window, start);
     });
 }

@@ -203,6 +203,7 @@ void frmMain::StartUp()
     blnConfirmFiles = true;
     strDirpath.clear();
     strFilespec.clear();
+    ClearSeveralFiles();
 
     picSaveSetup->hide();
     lblSetupFilename->setGeometry(lblDirectory->x(), fraMenu->y() + cmdSetup->y(), lblDirectory->width(),
@@ -253,6 +254,15 @@ void frmMain::ShowTarget()
     else
         lblDirectory->setText(strNotSpecified);
 
+    const QList<QByteArray> severalFiles = SeveralFiles();
+    if (!severalFiles.isEmpty()) {
+        ShowSeveralFiles(severalFiles);
+        ShowMultipleFilesHint();
+        return;
+    }
+    lblFiles->setToolTip(QString());
+    lblFiles->setAccessibleDescription(QString());
+    cmdSpecifyFiles->setAccessibleDescription(QString());
     SetFittedText(lblFiles, filespec.isEmpty() ? strNotSpecified : filespec);
     if (isVisible())
         repaint();
@@ -268,6 +278,43 @@ void frmMain::ShowTarget()
     lblFiles2->raise();
 
     ShowMultipleFilesHint();
+}
+
+void frmMain::ShowSeveralFiles(const QList<QByteArray> &names)
+{
+    // The row shows as many names as fit; the whole list is the row's
+    // tooltip and the description of its command, for a screen reader.
+    QStringList shown;
+    for (const QByteArray &name : names)
+        shown << ShownName(name);
+    const QString text = SeveralFilesRowText(shown);
+    const QFontMetrics metrics = lblFiles->fontMetrics();
+    const int room = lblFiles->contentsRect().width();
+    lblFiles->setText(room <= 0 ? text : metrics.elidedText(text, Qt::ElideRight, room));
+    const QString list = shown.join(QLatin1Char('\n'));
+    lblFiles->setToolTip(list);
+    lblFiles->setAccessibleDescription(list);
+    cmdSpecifyFiles->setAccessibleDescription(text);
+    if (isVisible())
+        repaint();
+}
+
+void frmMain::SetSeveralFiles(const QList<QByteArray> &names)
+{
+    m_severalFiles = {strDirpath, strFilespec, names};
+}
+
+QList<QByteArray> frmMain::SeveralFiles() const
+{
+    if (m_severalFiles.names.isEmpty() || m_severalFiles.strDirpath != strDirpath
+        || m_severalFiles.strFilespec != strFilespec || strFilespec.isEmpty())
+        return {};
+    return m_severalFiles.names;
+}
+
+void frmMain::ClearSeveralFiles()
+{
+    m_severalFiles = {};
 }
 
 void frmMain::ShowMultipleFilesHint()

@@ -52,6 +52,16 @@ public:
 
     QString strSavedDirpath;   // the restore point
     QString strSavedFilespec;
+
+    // Several files of strDirpath as the target (a file manager's selection
+    // named on the command line): exactly these files, shown in the files
+    // row. strFilespec holds the first of them, so that a target that loses
+    // the list (a setup saved and loaded again) takes fewer files, never
+    // more. The list holds only while strDirpath and strFilespec are the
+    // ones it was set with; every target command clears it.
+    void SetSeveralFiles(const QList<QByteArray> &names);
+    QList<QByteArray> SeveralFiles() const;
+    void ClearSeveralFiles();
     QString strNextRunSetupPath;
 
     // Provided by the run library: set blnShowPurgeWarning and clear the five
@@ -161,6 +171,7 @@ private:
     void PlaceRow(QLabel *label, QWidget *command, int leftTwips, int widthTwips);
     void ShowSetupFilename(const QString &path);
     void ShowConfirmFiles();
+    void ShowSeveralFiles(const QList<QByteArray> &names);
     // The checked state and description of the two toggles, from their rows.
     void ShowFlagStates();
 
@@ -182,6 +193,14 @@ private:
     void cmdSaveSetupForNextRun_Click();
     void cmdSaveSetupAsOperationFile_Click();
     void cmdDontSaveSetup_Click();
+
+    struct SeveralFilesTarget {
+        QString strDirpath;
+        QString strFilespec;
+        QList<QByteArray> names;
+    };
+    SeveralFilesTarget m_severalFiles;
+    SeveralFilesTarget m_savedSeveralFiles;   // with the restore point
 
     frmTypeOfPurge *m_typeOfPurge = nullptr;
     frmSpecifyDirectory *m_specifyDirectory = nullptr;

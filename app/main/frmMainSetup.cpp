@@ -100,6 +100,7 @@ bool frmMain::LoadSetupFromFile(const QString &path)
     blnConfirmFiles = v.intConfirmFilesCode == 0;
     strDirpath = v.strDirpath;
     strFilespec = v.strFilespec;
+    ClearSeveralFiles();
     const int type = int(v.intPurgeType);
     m_typeOfPurge->SelectPurgeType(type);
     m_typeOfPurge->SetNumberOfPasses(type, int(v.intNumPasses));
@@ -124,6 +125,7 @@ void frmMain::SaveRestorePoint()
 {
     strSavedDirpath = strDirpath;
     strSavedFilespec = strFilespec;
+    m_savedSeveralFiles = m_severalFiles;
 }
 
 void frmMain::CloseSetupPanel()
@@ -209,6 +211,7 @@ void frmMain::cmdClearSetup_Click()
     SaveRestorePoint();
     strDirpath.clear();
     strFilespec.clear();
+    ClearSeveralFiles();
     ShowTarget();
     ShowSubfolders();
     lblSetupFilename->clear();
@@ -219,6 +222,7 @@ void frmMain::cmdRestoreSetup_Click()
 {
     strDirpath = strSavedDirpath;
     strFilespec = strSavedFilespec;
+    m_severalFiles = m_savedSeveralFiles;
     ShowTarget();
     ShowSubfolders();
     CloseSetupPanel();

@@ -81,6 +81,7 @@ void frmMain::cmdSingleFile_Released()
                MsgIcon::Information);
     strDirpath = real;
     strFilespec = fileName;
+    ClearSeveralFiles();
     blnSubdirectories = false;
     ShowSubfolders();
     ShowTarget();
@@ -124,6 +125,7 @@ void frmMain::StoreChosenFolder(const QString &chosen, const QString &title)
     if (!SameFolderText(real, chosen))
         MsgBox(LinkedFolderMessage(ShownText(chosen), ShownText(real)), title, MsgIcon::Information);
     strDirpath = real;
+    ClearSeveralFiles();
     ShowTarget();
 
     lblSubdirectories->setText(QString::fromLatin1(kNo));
@@ -157,6 +159,7 @@ void frmMain::cmdSpecifyFiles_Released()
         return;
 
     strFilespec = dialog->ChosenFilespec();
+    ClearSeveralFiles();
     ShowTarget();
     lblSetupFilename->clear();
     // Tells the user when nothing matches; the choice stays all the same.

@@ -2,9 +2,13 @@
 
 #include "platform/NameBytes.h"
 #include "run/PurgeConfirmationText.h"
+#include "run/RunSetup.h"
+#include "run/RunTarget.h"
 #include "run/frmReport.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
+
+#include "util/FileProc.h"
 
 #include <QWidget>
 
@@ -14,6 +18,25 @@ bool TargetIsSpecified(const RunStart &start)
         return true;
     MsgBox(QStringLiteral("No files specified."), QStringLiteral("Error"), MsgIcon::Warning);
     return false;
+}
+
+qint64 CountTargetFiles(const RunStart &start)
+{
+    if (start.fileNames.isEmpty())
+        return CountMatchingFiles(start.strDirpath, start.strFilespec);
+    QString error;
+    const qint64 count = CountNamedFiles(start.strDirpath, start.fileNames, &error);
+    if (count < 0)
+        MsgBox(error, QStringLiteral("Error"), MsgIcon::Information, MsgButtons::OK);
+    return count;
+}
+
+RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start, const PurgeOptions &options)
+{
+    RunRequest request = RequestFromSetup(kind, setup, start.strDirpath, start.strFilespec, options);
+    if (!start.fileNames.isEmpty())
+        request.targets = {RunTargetPart{start.strDirpath, start.strFilespec, start.fileNames}};
+    return request;
 }
 
 bool FolderHasWork(const RunStart &start, bool subdirectories, qint64 numFiles, const QString &caption)

@@ -5,6 +5,9 @@
 // caption and place, and where the focus goes afterwards.
 #pragma once
 
+#include "run/RunRequest.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -12,6 +15,7 @@
 #include <functional>
 
 class QWidget;
+class RunSetup;
 class frmReport;
 
 struct RunStart {
@@ -23,11 +27,26 @@ struct RunStart {
     // Purge only: empties the file specification and redraws the target rows
     // after a purge that deleted files, so that a second click cannot repeat it.
     std::function<void()> clearFilespec;
+    // Several files of the folder chosen one by one: exactly these are the
+    // target (strFilespec holds the first). Empty: the file specification.
+    QList<QByteArray> fileNames = {};
 };
 
 // Shows "No files specified." and gives false when the folder or
 // the file specification is empty.
 bool TargetIsSpecified(const RunStart &start);
+
+// The matching files directly in the folder, or the named files there; -1
+// after a message when the folder cannot be read.
+qint64 CountTargetFiles(const RunStart &start);
+
+// How many files the purge question names one by one before it says how
+// many more there are.
+inline constexpr qsizetype kConfirmedFilesShown = 12;
+
+// The run's request for the start's target as the setup is now.
+RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start,
+                          const PurgeOptions &options = {});
 
 // Without subfolders a run needs a matching file in the folder. numFiles is
 // the folder's count (-1 when it cannot be read: the count has said why, and

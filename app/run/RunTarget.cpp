@@ -1,6 +1,8 @@
 #include "run/RunTarget.h"
 
 #include "platform/FolderEntries.h"
+#include "platform/HeldFolder.h"
+#include "run/FolderReading.h"
 #include "platform/NameBytes.h"
 
 #include <QDir>
@@ -120,6 +122,57 @@ PathTarget TargetOfPath(const QString &given)
     target.strDirpath = NameText(folder == "/" ? folder : folder + '/');
     target.strFilespec = nameText;
     return target;
+}
+
+SeveralFilesTarget TargetOfFiles(const QStringList &paths)
+{
+    SeveralFilesTarget several;
+    QStringList folders;
+    for (const QString &path : paths) {
+        const PathTarget target = TargetOfPath(path);
+        if (!target.ok) {
+            several.error = target.error;
+            return several;
+        }
+        if (!target.singleFile) {
+            several.error = QStringLiteral("Quillon takes one folder, or several files of one folder, as its "
+                                           "target, and %1 is a folder. Choose the folder alone, or the files "
+                                           "alone.")
+                                .arg(target.strDirpath);
+            return several;
+        }
+        if (!folders.contains(target.strDirpath))
+            folders << target.strDirpath;
+        const QByteArray name = NameBytes(target.strFilespec);
+        if (!several.fileNames.contains(name))
+            several.fileNames << name;
+    }
+    if (folders.size() != 1) {
+        several.fileNames.clear();
+        several.error = folders.isEmpty()
+            ? QStringLiteral("No file or folder was given.")
+            : QStringLiteral("Quillon takes several files as its target when they are in one folder, and these "
+                             "are in %1 folders. Choose the files of one folder, or purge them with "
+                             "quillon --purge on a terminal.")
+                  .arg(folders.size());
+        return several;
+    }
+    several.ok = true;
+    several.strDirpath = folders.first();
+    return several;
+}
+
+qint64 CountNamedFiles(const QString &folder, const QList<QByteArray> &names, QString *error)
+{
+    const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
+    if (!reading.ok) {
+        *error = reading.error;
+        return -1;
+    }
+    qint64 count = 0;
+    for (const QByteArray &name : names)
+        count += reading.files.contains(name) ? 1 : 0;
+    return count;
 }
 
 bool IsRootFolder(const QString &folder)

@@ -13,7 +13,10 @@
 // by removing ".." as text.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 struct PathTarget {
     bool ok = false;
@@ -24,6 +27,22 @@ struct PathTarget {
 };
 
 PathTarget TargetOfPath(const QString &path);
+
+// Several files of one folder as one target (a file manager's selection
+// handed to the window): each path read as TargetOfPath reads it. The
+// window's rows show one folder, so a folder among the paths, or files of
+// different folders, are refused with the reason.
+struct SeveralFilesTarget {
+    bool ok = false;
+    QString strDirpath;               // absolute, ending with "/"
+    QList<QByteArray> fileNames;      // each file once, in the order given
+    QString error;
+};
+SeveralFilesTarget TargetOfFiles(const QStringList &paths);
+
+// How many of names are files directly in folder; -1 when the folder cannot
+// be read (error says why).
+qint64 CountNamedFiles(const QString &folder, const QList<QByteArray> &names, QString *error);
 
 // True when folder is the system's root folder as the kernel resolves it
 // ("/", "/tmp/..", a link to "/"): a purge that starts there would reach

@@ -16,11 +16,10 @@ void StartListing(frmReport &report, RunSetup &setup, const RunStart &start)
     // With subfolders the top folder may hold nothing and the listing still
     // runs, so only then is the folder left uncounted.
     if (!setup.Subdirectories()
-        && !FolderHasWork(start, false, CountMatchingFiles(start.strDirpath, start.strFilespec),
-                          QStringLiteral("List files")))
+        && !FolderHasWork(start, false, CountTargetFiles(start), QStringLiteral("List files")))
         return;
 
     RunFrames frames(start, report);
     ShowReportForRun(report, QStringLiteral("List files"), start);
-    report.ProcessFiles(RequestFromSetup(RunKind::List, setup, start.strDirpath, start.strFilespec));
+    report.ProcessFiles(RequestOfStart(RunKind::List, setup, start));
 }

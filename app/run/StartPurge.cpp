@@ -36,7 +36,7 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     // -1: the folder cannot be read, and the count has said so already; the
     // purge still starts (its report says why), and the question is
     // composed from that count rather than asking the folder again.
-    const qint64 numFiles = CountMatchingFiles(folder, filespec);
+    const qint64 numFiles = CountTargetFiles(start);
     if (!FolderHasWork(start, subdirectories, numFiles, QStringLiteral("Purge files")))
         return;
 
@@ -48,10 +48,23 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     setup.SetNumFiles(numFiles);
     confirmation.blnSubdirectories = subdirectories;
     confirmation.intNumFiles = numFiles;
-    confirmation.strPurgeConfirmationMessage =
-        ComposePurgeConfirmation(ShownText(folder), ShownText(filespec), subdirectories, IsMultipleFiles(filespec),
-                                 numFiles);
-    QStringList notes = PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage());
+    QStringList notes;
+    if (start.fileNames.isEmpty()) {
+        confirmation.strPurgeConfirmationMessage =
+            ComposePurgeConfirmation(ShownText(folder), ShownText(filespec), subdirectories,
+                                     IsMultipleFiles(filespec), numFiles);
+        notes = PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage());
+    } else {
+        ConfirmedTarget target{ShownText(folder), ShownText(filespec), {}, numFiles};
+        for (const QByteArray &name : start.fileNames) {
+            target.names << ShownName(name);
+            notes << PurgeTargetNotes(folder, NameText(name), subdirectories, setup.Storage());
+        }
+        notes.removeDuplicates();
+        // The report lists every file; the question stays within the screen.
+        confirmation.strPurgeConfirmationMessage =
+            ComposeSeveralTargetsConfirmation({target}, subdirectories, kConfirmedFilesShown);
+    }
     const QString mountsLeftOut = MountsLeftOutNote(folder, subdirectories, false);
     if (!mountsLeftOut.isEmpty())
         notes << mountsLeftOut;
@@ -64,7 +77,7 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
         ShowReportForRun(report, QStringLiteral("Purge files"), start);
         // The options as confirmed: the run keeps its own copy.
         const PurgeOptions options = confirmation;
-        report.ProcessFiles(RequestFromSetup(RunKind::Purge, setup, folder, filespec, options));
+        report.ProcessFiles(RequestOfStart(RunKind::Purge, setup, start, options));
         if (frames.Report() && !options.blnDoNotDeletePurgedFiles
             && frames.Report()->LastResult().intNumFilesPurged > 0 && start.clearFilespec)
             start.clearFilespec();
