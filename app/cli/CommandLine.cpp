@@ -90,7 +90,8 @@ void Describe(QCommandLineParser &parser, const Options &options)
     parser.setApplicationDescription(
         QStringLiteral("Overwrites files in place, pass after pass, and then deletes them.\n\n"
                        "Without --list or --purge, opens the window; a PATH given there becomes its\n"
-                       "target (a file alone, or a folder with *.*); several files become one target."));
+                       "target (a file alone, or a folder with *.*); several files of\n"
+                       "one folder become one target."));
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("The files and folders to work on, each a target of its own."),
                                  QStringLiteral("PATH..."));
@@ -271,7 +272,7 @@ QString HelpEpilogue()
         "  quillon --purge --type 3 --passes 3 ~/old/letter.doc\n"
         "  quillon --purge --yes --subfolders --delete-empty-folders ~/old/drafts\n"
         "  quillon --purge -- -odd.txt     (a name that begins with -)\n"
-        "  find ~/old -name '*.tmp' -print0 | quillon --purge --yes --files0-from=-\n"
+        "  find ~/old -name '*.tmp' -type f -print0 | quillon --purge --yes --files0-from=-\n"
         "\n"
         "Several PATHs (or names from --files0-from) are one run: one question that names\n"
         "each of them, one report, one summary, and one exit status for all. A PATH that\n"

@@ -2,6 +2,7 @@
 // says why it cannot be one and keeps the target it had.
 #include "main/PresetTarget.h"
 #include "main/RunCommands.h"
+#include "main/CommandButton.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
 #include "run/frmPurgeConfirmation.h"
@@ -9,6 +10,7 @@
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -136,7 +138,13 @@ private slots:
         QCOMPARE(w->strDirpath, root);
         QCOMPARE(w->lblFiles->text(), "3 files: a.txt, b c.txt, -c");
         QCOMPARE(w->lblFiles->toolTip(), "a.txt\nb c.txt\n-c");
-        QCOMPARE(w->lblFiles->accessibleDescription(), "a.txt\nb c.txt\n-c");
+        // A screen reader finds the list where the keyboard goes: on the row's command.
+        QAccessibleInterface *command = QAccessible::queryAccessibleInterface(w->cmdSpecifyFiles);
+        QVERIFY(command);
+        QCOMPARE(command->text(QAccessible::Name), "Specify files");
+        QCOMPARE(command->text(QAccessible::Description), "3 files: a.txt, b c.txt, -c");
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->lblFiles)->text(QAccessible::Description),
+                 "a.txt\nb c.txt\n-c");
         QCOMPARE(w->lblSubdirectories->text(), "No");
 
         QString question;
@@ -153,6 +161,7 @@ private slots:
                            "(This will permanently destroy all data in these files.)");
         const frmReport *report = ReportWindowOf(*w);
         QVERIFY(report);
+        QCOMPARE(report->windowTitle(), "Purge files a.txt, b c.txt, -c");
         QStringList lines = report->ReportText().split("\r\n");
         lines.removeIf([](const QString &line) { return line.startsWith("Note on "); });
         QCOMPARE(lines.mid(0, 5), (QStringList{root, "-c (12 bytes) purged.", "a.txt (15 bytes) purged.",

@@ -150,7 +150,7 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
         const QString text = NameText(name);
         if (Takes(name, text, filespec))
             entered.matching.append(name);
-        else if (!fileNames_ || fileNames_->isEmpty() ? LeftForItsDot(text, filespec, true) : false)
+        else if ((!fileNames_ || fileNames_->isEmpty()) && LeftForItsDot(text, filespec, true))
             ++intFilesLeftForDot;
     }
     intFilesMatched += entered.matching.size();

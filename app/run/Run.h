@@ -2,7 +2,9 @@
 // folder (and, when asked, its subfolders) file by file, writes a report line
 // per matching file and closes the report with its summary. The listing walk
 // (ListFolder.cpp) and the purge walk (PurgeFolder.cpp) share the order of a
-// walk, the reading of each folder and the report rules kept here.
+// walk, the reading of each folder and the report rules kept here. A
+// request with several targets has each walked in turn, as the start folder
+// would be, before the one summary.
 //
 // Data flow: the host hands over one RunRequest by value and gets the report
 // text, the questions of a purge and the progress of each file through its

@@ -77,7 +77,15 @@ RunFrames::~RunFrames()
 
 void ShowReportForRun(frmReport &report, const QString &caption, const RunStart &start)
 {
-    report.setWindowTitle(caption + QLatin1Char(' ') + ShownText(start.strFilespec));
+    // Several files chosen one by one have no file specification to name.
+    QString target = ShownText(start.strFilespec);
+    if (start.fileNames.size() > 1) {
+        QStringList names;
+        for (const QByteArray &name : start.fileNames)
+            names << ShownName(name);
+        target = names.join(QStringLiteral(", "));
+    }
+    report.setWindowTitle(caption + QLatin1Char(' ') + target);
     if (start.placement) {
         report.resize(start.placement->width(), report.height());
         PlaceWindow(&report, start.placement->pos() + QPoint(0, TwipsToPixelsY(450)));

@@ -42,7 +42,7 @@ qint64 CountTargetFiles(const RunStart &start);
 
 // How many files the purge question names one by one before it says how
 // many more there are.
-inline constexpr qsizetype kConfirmedFilesShown = 12;
+inline constexpr qsizetype kConfirmedFilesShown = 10;
 
 // The run's request for the start's target as the setup is now.
 RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start,
@@ -74,7 +74,8 @@ private:
     QPointer<frmReport> report_;
 };
 
-// Captions the report window "<caption> <filespec>", gives it the main
+// Captions the report window "<caption> <filespec>" (or the names of the
+// files chosen one by one, separated by commas), gives it the main
 // window's width, places it 450 twips below the main window's top, and shows
 // it (not modal).
 void ShowReportForRun(frmReport &report, const QString &caption, const RunStart &start);
