@@ -49,6 +49,11 @@ struct Options {
                                             "ini, ovl, pif, swp, sys) without asking, also without a terminal. "
                                             "The anti-virus advice and read-only files are asked about as "
                                             "usual.")};
+    QCommandLineOption record{QStringLiteral("record"),
+                              QStringLiteral("Write a record of the purge to FILE as JSON: the method, every file "
+                                             "with its outcome, the volumes and the disks beneath them. FILE may "
+                                             "not lie inside the target."),
+                              QStringLiteral("FILE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -56,7 +61,7 @@ struct Options {
     QList<QCommandLineOption> All() const
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
-                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, help, version};
+                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, record, help, version};
     }
 };
 
@@ -202,6 +207,13 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         return Usage(QStringLiteral("--%1 goes with --subfolders.")
                          .arg(line.options.blnDeleteEmptyFolders ? QStringLiteral("delete-empty-folders")
                                                                  : QStringLiteral("folder-names-only")));
+    if (parser.isSet(options.record)) {
+        if (list)
+            return Usage(QStringLiteral("--record goes with --purge."));
+        line.strRecordPath = parser.value(options.record);
+        if (line.strRecordPath.isEmpty())
+            return Usage(QStringLiteral("--record names the file to write the record to."));
+    }
     if (line.blnConfirmFiles && line.blnYes)
         return Usage(QStringLiteral("--confirm asks before each file and --yes asks nothing: give one of them."));
     if (list) {

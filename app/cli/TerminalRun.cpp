@@ -7,7 +7,9 @@
 #include "run/FolderReading.h"
 #include "run/MountsLeftOut.h"
 #include "run/PurgeConfirmationText.h"
+#include "run/RecordPlace.h"
 #include "run/Run.h"
+#include "run/RunRecordJson.h"
 #include "run/RunTarget.h"
 #include "run/StorageNotes.h"
 #include "scrambler/ScrambledTexts.h"
@@ -190,6 +192,14 @@ ExitStatus RunCommandLine(const CommandLine &line)
     request.options = line.options;
     request.blnCrossMounts = line.blnCrossMounts;
 
+    // Refused before anything is asked or done, as any mistake of the
+    // command line.
+    if (!line.strRecordPath.isEmpty()) {
+        const QString refusal = RecordPlaceRefusal(line.strRecordPath, request);
+        if (!refusal.isEmpty())
+            return UsageError(QStringLiteral("--record: ") + refusal);
+    }
+
     CatchStopSignals();
     TerminalHost host(settings);
 
@@ -245,11 +255,26 @@ ExitStatus RunCommandLine(const CommandLine &line)
         }
     }
 
+    RunRecord record(request.storageFacts);
+    if (!line.strRecordPath.isEmpty()) {
+        record.Begin(request);
+        host.KeepRecord(&record);
+    }
     RunResult result;
     {
         Run run(request, host);
         run.ProcessFiles();
         result = run.Result();
+    }
+    host.KeepRecord(nullptr);
+    bool recordFailed = false;
+    if (!line.strRecordPath.isEmpty()) {
+        record.End(result);
+        QString error;
+        recordFailed = !WriteRunRecordJson(record.Data(), line.strRecordPath, &error);
+        if (recordFailed)
+            host.Message(QStringLiteral("quillon: the record could not be written to ")
+                         + ShownText(line.strRecordPath) + QStringLiteral(": ") + error);
     }
     if (result.intFilesLeftForDot > 0)
         host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
@@ -258,5 +283,5 @@ ExitStatus RunCommandLine(const CommandLine &line)
     if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
         host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
                      + QStringLiteral("); the run was stopped."));
-    return StatusOf(request, result, host.OutputFailed());
+    return StatusOf(request, result, host.OutputFailed() || recordFailed);
 }

@@ -19,6 +19,10 @@ _quillon()
             COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9' -- "$cur"))
             return
             ;;
+        --record)
+            _filedir json
+            return
+            ;;
     esac
 
     local i
@@ -32,7 +36,7 @@ _quillon()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--list --purge --spec --subfolders --type
             --passes --slack --keep --read-only --delete-empty-folders
-            --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root
+            --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root --record
             --help --version' \
             -- "$cur"))
         return
