@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 namespace {
@@ -155,18 +156,19 @@ QString RunRecordHtml(const RunRecordData &record)
     }
 
     html += QStringLiteral("<h3>Files</h3>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>"
-                           "<th>File</th><th>Bytes</th><th>Outcome</th><th>Passes</th><th>Verification</th>"
-                           "<th>Shared blocks</th><th>Reason</th></tr>");
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
+                           "style=\"font-size:8pt\"><tr><th>File</th><th>Bytes</th><th>Outcome</th><th>Passes</th>"
+                           "<th>Verification</th><th>Shared blocks</th><th width=\"28%\">Reason</th></tr>");
     for (const RecordedFile &file : record.files) {
-        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td>%3</td><td align=\"right\">%4</td>"
-                               "<td>%5</td><td>%6</td><td>%7</td></tr>")
+        const QString keep = QStringLiteral(" style=\"white-space:nowrap\"");
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\"%8>%2</td><td%8>%3</td><td align=\"right\">%4</td>"
+                               "<td%8>%5</td><td>%6</td><td>%7</td></tr>")
                     .arg(Esc(ShownName(file.path)),
                          file.size >= 0 ? locale.toString(file.size) : QStringLiteral("?"),
                          OutcomeText(file.outcome),
                          file.passesDone >= 0 ? QString::number(file.passesDone) : QStringLiteral("?"),
                          VerificationText(file.verification), SharingText(file.sharing),
-                         file.outcome == RecordedOutcome::NotPurged ? Esc(file.reason) : QString());
+                         file.outcome == RecordedOutcome::NotPurged ? Esc(file.reason) : QString(), keep);
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<p>&nbsp;</p><p>Signature: ______________________________ &nbsp; "
@@ -188,7 +190,12 @@ bool WriteRunRecordPdf(const RunRecordData &record, const QString &path, QString
         writer.setCreator(record.tool + QLatin1Char(' ') + record.version);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        // Laid out for the writer itself, so that points are points on
+        // paper and the page is the writer's page inside its margins.
         QTextDocument document;
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+        document.setDocumentMargin(0);
         document.setHtml(RunRecordHtml(record));
         document.print(&writer);
     }
