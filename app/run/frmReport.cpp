@@ -88,7 +88,6 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     cmdCopyToClipboard->setObjectName(QStringLiteral("cmdCopyToClipboard"));
     cmdSaveRecord = new QPushButton(this);
     cmdSaveRecord->setObjectName(QStringLiteral("cmdSaveRecord"));
-    cmdSaveRecord->setAccessibleName(QStringLiteral("Save record"));
     cmdSaveRecord->setAccessibleDescription(
         QStringLiteral("Saves a record of this purge as a JSON file and a printable PDF beside it"));
     lblPausedDone = new QLabel(this);
