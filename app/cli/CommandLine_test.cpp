@@ -551,7 +551,7 @@ private slots:
         }
         QCOMPARE(latin1Recorded, latin1);
         QCOMPARE(outcomes.size(), 7);
-        for (const QString &expected : {"a.txt: purged", "b.txt: purged", "locked.txt: not purged",
+        for (const char *expected : {"a.txt: purged", "b.txt: purged", "locked.txt: not purged",
                                         "setup.exe: not purged", "sub/c.txt: purged", "sub/deeper/d.txt: purged"})
             QVERIFY2(outcomes.contains(expected), qPrintable(outcomes.join(", ")));
         QCOMPARE(json.value("summary").toObject().value("files_purged").toInt(), 5);

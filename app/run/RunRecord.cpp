@@ -51,6 +51,9 @@ void RunRecord::Begin(const RunRequest &request, const QDateTime &start)
     data_.hostName = QSysInfo::machineHostName();
     data_.uid = qint64(::geteuid());
     data_.user = UserName(::geteuid());
+    char login[256];
+    if (::getlogin_r(login, sizeof login) == 0)
+        data_.login = QString::fromLocal8Bit(login);
 
     RecordedMethod &method = data_.method;
     method.purgeType = request.intPurgeType;

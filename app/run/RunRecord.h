@@ -63,6 +63,9 @@ struct RunRecordData {
     QString hostName;
     QString user;
     qint64 uid = -1;
+    // Who logged in at the terminal the program runs from (getlogin): the
+    // person behind sudo; empty without such a terminal.
+    QString login;
     RecordedMethod method;
     QByteArray startFolder;       // bytes, ending with '/'
     QString filespec;

@@ -191,6 +191,7 @@ QJsonObject RunRecordToJson(const RunRecordData &record)
     QJsonObject user;
     user.insert(QStringLiteral("name"), TextOrNull(record.user));
     user.insert(QStringLiteral("uid"), record.uid);
+    user.insert(QStringLiteral("login"), TextOrNull(record.login));
     root.insert(QStringLiteral("user"), user);
     root.insert(QStringLiteral("method"), MethodObject(record.method));
 

@@ -114,7 +114,10 @@ QString RunRecordHtml(const RunRecordData &record)
     html += Row(QStringLiteral("Started"), RecordTime(record.start));
     html += Row(QStringLiteral("Ended"), record.ended ? RecordTime(record.end) : QStringLiteral("not ended"));
     html += Row(QStringLiteral("Host"), record.hostName);
-    html += Row(QStringLiteral("User"), QStringLiteral("%1 (uid %2)").arg(record.user).arg(record.uid));
+    html += Row(QStringLiteral("User"), QStringLiteral("%1 (uid %2)").arg(record.user).arg(record.uid)
+                                            + (record.login.isEmpty() || record.login == record.user
+                                                   ? QString()
+                                                   : QStringLiteral(", logged in as ") + record.login));
     html += Row(QStringLiteral("Target"), ShownName(record.startFolder) + record.filespec
                                               + (record.subfolders ? QStringLiteral(", with subfolders")
                                                                    : QString()));
