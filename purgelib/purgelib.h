@@ -203,6 +203,10 @@ PURGELIB_API double file_randomness(const char *path, int32_t min_length);
 PURGELIB_API int32_t new_file_creatable(const char *path);
 PURGELIB_API int32_t new_filepath_extension(const char *path);
 
+/* The engine's version as major * 10000 + minor * 100 + patch (2.3.0 gives
+ * 20300), so that a record of a purge can name the engine that did it. */
+PURGELIB_API int32_t qn_engine_version(void);
+
 #ifdef __cplusplus
 }
 #endif

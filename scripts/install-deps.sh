@@ -13,6 +13,7 @@ packages=(
   xdg-utils
   e2fsprogs xfsprogs btrfs-progs util-linux
   coreutils findutils
+  poppler-utils
   bash-completion zsh
 )
 

@@ -54,6 +54,11 @@ struct Options {
                                                  "a NUL byte, as find -print0 writes them; - reads them from "
                                                  "standard input (a purge then needs --yes)."),
                                   QStringLiteral("FILE")};
+    QCommandLineOption record{QStringLiteral("record"),
+                              QStringLiteral("Write a record of the purge to FILE as JSON: the method, every file "
+                                             "with its outcome, the volumes and the disks beneath them. FILE may "
+                                             "not lie inside the target."),
+                              QStringLiteral("FILE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -62,7 +67,7 @@ struct Options {
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
                 deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, files0From,
-                help, version};
+                record, help, version};
     }
 };
 
@@ -217,6 +222,13 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         return Usage(QStringLiteral("--%1 goes with --subfolders.")
                          .arg(line.options.blnDeleteEmptyFolders ? QStringLiteral("delete-empty-folders")
                                                                  : QStringLiteral("folder-names-only")));
+    if (parser.isSet(options.record)) {
+        if (list)
+            return Usage(QStringLiteral("--record goes with --purge."));
+        line.strRecordPath = parser.value(options.record);
+        if (line.strRecordPath.isEmpty())
+            return Usage(QStringLiteral("--record names the file to write the record to."));
+    }
     if (line.blnConfirmFiles && line.blnYes)
         return Usage(QStringLiteral("--confirm asks before each file and --yes asks nothing: give one of them."));
     // The answers of a purge come from the terminal on standard input, which

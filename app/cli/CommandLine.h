@@ -35,6 +35,7 @@ struct CommandLine {
     bool blnCrossMounts = false;     // enter subfolders on other mounts
     bool blnNoPreserveRoot = false;  // a purge may start at "/"
     bool blnForce = false;    // a sensitive extension is purged without its question
+    QString strRecordPath;    // --record: where the purge's record goes (empty: none)
     QString error;            // UsageError: what is wrong, the user's values as given (shown escaped)
     QString helpText;         // Help
 };

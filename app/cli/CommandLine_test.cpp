@@ -6,13 +6,17 @@
 // checks the report lines, the exit status and what is left on disk.
 #include "main/PurgeTypeTexts.h"
 #include "run/frmReport.h"
+#include "run/RunRecordJson.h"
 #include "run/testing/FakeRunSetup.h"
+#include "run/testing/RecordSchema.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -259,6 +263,13 @@ private slots:
         QTest::newRow("spec with a folder in it") << QStringList{"--list", "--spec", "sub/*.txt", "@"}
                                                   << "--spec takes a name or a pattern, without any folder";
         QTest::newRow("name holding a star") << QStringList{"--purge", "--yes", "@a*.txt"} << "holds * or ?";
+        // Refused before the question, which could not be asked here.
+        QTest::newRow("record inside the target") << QStringList{"--purge", "--subfolders", "--record", "@sub/r.json", "@"}
+                                                  << "--record: The record " "@sub/r.json would lie inside the purge's target";
+        QTest::newRow("record in a folder that is not there")
+            << QStringList{"--purge", "--yes", "--record", "@none/r.json", "@a.txt"} << "cannot be reached";
+        QTest::newRow("record of a listing") << QStringList{"--list", "--record", "@r.json", "@"}
+                                             << "--record goes with --purge.";
         // What the user typed is shown escaped, as the report shows names: it
         // must not set the terminal's title, and nothing may hide in it.
         QTest::newRow("control characters in a value") << QStringList{"--list", "--type", "\x1b]0;PWNED\x07", "@"}
@@ -284,6 +295,7 @@ private slots:
             if (argument.startsWith(QLatin1Char('@')))
                 argument = tree.path(argument.mid(1));
         }
+        message.replace(QLatin1Char('@'), tree.root());
         const Outcome outcome = RunQuillon(arguments);
         QCOMPARE(outcome.status, 2);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
@@ -505,6 +517,44 @@ private slots:
             QVERIFY2(!tree.exists(name), qPrintable(name));
         for (const QString &name : kept)
             QVERIFY2(tree.intact(name), qPrintable(name));
+    }
+
+    // --record: the purge's record as JSON, beside the report: every file
+    // met with its outcome, a name that is not UTF-8 kept by its bytes.
+    void recordOfAPurge()
+    {
+        Tree tree;
+        Tree outside;
+        MakeHostileTree(tree, outside);
+        const QByteArray latin1 = QFile::encodeName(tree.root()) + "sub/caf\xe9.txt";
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, "x", 1) == 1);
+        ::close(fd);
+        QTemporaryDir out;
+        const QString record = out.path() + "/record.json";
+        const Outcome outcome = RunQuillon({"--purge", "--yes", "--subfolders", "--record", record, tree.root()});
+        QCOMPARE(outcome.status, 1);   // setup.exe and locked.txt are left alone
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        const QStringList violations = SchemaViolations(json, RunRecordSchema());
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n')));
+        QStringList outcomes;
+        QByteArray latin1Recorded;
+        for (const QJsonValue &entry : json.value("files").toArray()) {
+            const QByteArray path = RecordPathBytes(entry.toObject(), "path");
+            outcomes << QFile::decodeName(path.mid(QFile::encodeName(tree.root()).size())) + ": "
+                    + entry["outcome"].toString();
+            if (path.endsWith(".txt") && path.contains("caf"))
+                latin1Recorded = path;
+        }
+        QCOMPARE(latin1Recorded, latin1);
+        QCOMPARE(outcomes.size(), 7);
+        for (const char *expected : {"a.txt: purged", "b.txt: purged", "locked.txt: not purged",
+                                        "setup.exe: not purged", "sub/c.txt: purged", "sub/deeper/d.txt: purged"})
+            QVERIFY2(outcomes.contains(expected), qPrintable(outcomes.join(", ")));
+        QCOMPARE(json.value("summary").toObject().value("files_purged").toInt(), 5);
+        QVERIFY(outside.intact("secret.txt"));
     }
 
     void everyFileHandledExitsZero()

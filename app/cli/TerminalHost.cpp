@@ -273,3 +273,9 @@ void TerminalHost::EndFileProgress()
 {
     ClearProgress();
 }
+
+void TerminalHost::FileRecorded(const RecordedFile &file)
+{
+    if (record_)
+        record_->AddFile(file);
+}

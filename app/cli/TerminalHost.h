@@ -14,6 +14,7 @@
 #pragma once
 
 #include "run/RunHost.h"
+#include "run/RunRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     // input or when a stop signal came.
     std::optional<QString> Ask(const QString &prompt);
 
+    // --record: where each file's outcome goes (nullptr: no record kept).
+    void KeepRecord(RunRecord *record) { record_ = record; }
+
     bool AppendReport(QStringView text) override;
     void AppendClosing(QStringView text) override;
     void CutReport(qsizetype characters) override;
@@ -58,6 +62,7 @@ public:
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override;
+    void FileRecorded(const RecordedFile &file) override;
 
 private:
     bool CanAsk() const { return settings_.interactive && !settings_.yes; }
@@ -71,6 +76,7 @@ private:
     int outputError_ = 0;
     bool adviceOn_ = true;     // the anti-virus query and advice, until the user switches them off
     bool progressShown_ = false;
+    RunRecord *record_ = nullptr;
 };
 
 // SIGINT and SIGTERM stop a run at the next file (the files in hand are

@@ -7,7 +7,9 @@
 #include "run/FolderReading.h"
 #include "run/MountsLeftOut.h"
 #include "run/PurgeConfirmationText.h"
+#include "run/RecordPlace.h"
 #include "run/Run.h"
+#include "run/RunRecordJson.h"
 #include "run/RunTarget.h"
 #include "run/StorageNotes.h"
 #include "scrambler/ScrambledTexts.h"
@@ -199,14 +201,31 @@ ExitStatus AskForYes(TerminalHost &host, const TerminalHost::Settings &settings,
     return ExitStatus::Done;
 }
 
-// The run itself and what is told after it.
-ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QString &shownFilespec)
+// The run itself and what is told after it; recordPath (when not empty)
+// receives the run's record.
+ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QString &shownFilespec,
+                      const QString &recordPath)
 {
+    RunRecord record(request.storageFacts);
+    if (!recordPath.isEmpty()) {
+        record.Begin(request);
+        host.KeepRecord(&record);
+    }
     RunResult result;
     {
         Run run(request, host);
         run.ProcessFiles();
         result = run.Result();
+    }
+    host.KeepRecord(nullptr);
+    bool recordFailed = false;
+    if (!recordPath.isEmpty()) {
+        record.End(result);
+        QString error;
+        recordFailed = !WriteRunRecordJson(record.Data(), recordPath, &error);
+        if (recordFailed)
+            host.Message(QStringLiteral("quillon: the record could not be written to ") + ShownText(recordPath)
+                         + QStringLiteral(": ") + error);
     }
     if (result.intFilesLeftForDot > 0)
         host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
@@ -215,7 +234,7 @@ ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QStri
     if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
         host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
                      + QStringLiteral("); the run was stopped."));
-    return StatusOf(request, result, host.OutputFailed());
+    return StatusOf(request, result, host.OutputFailed() || recordFailed);
 }
 
 // The names of a --files0-from file ("-": standard input), each ended by a
@@ -273,6 +292,14 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
     request.strDirpath = target.strDirpath;
     request.strFilespec = line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec;
 
+    // Refused before anything is asked or done, as any mistake of the
+    // command line.
+    if (!line.strRecordPath.isEmpty()) {
+        const QString refusal = RecordPlaceRefusal(line.strRecordPath, request);
+        if (!refusal.isEmpty())
+            return UsageError(QStringLiteral("--record: ") + refusal);
+    }
+
     CatchStopSignals();
     TerminalHost host(settings);
 
@@ -318,7 +345,7 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
         if (answer != ExitStatus::Done)
             return answer;
     }
-    return RunAndTell(request, host, shownFilespec);
+    return RunAndTell(request, host, shownFilespec, line.strRecordPath);
 }
 
 // Several files and folders in one run. Every path is checked before
@@ -365,6 +392,14 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
     if (line.blnConfirmFiles && !settings.interactive)
         return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
     RunRequest request = RequestOf(line);
+
+    if (!line.strRecordPath.isEmpty()) {
+        RunRequest every = request;
+        every.targets = parts;
+        const QString refusal = RecordPlaceRefusal(line.strRecordPath, every);
+        if (!refusal.isEmpty())
+            return UsageError(QStringLiteral("--record: ") + refusal);
+    }
 
     CatchStopSignals();
     TerminalHost host(settings);
@@ -439,7 +474,7 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
         if (answer != ExitStatus::Done)
             return answer;
     }
-    const ExitStatus status = RunAndTell(request, host, shownFilespec);
+    const ExitStatus status = RunAndTell(request, host, shownFilespec, line.strRecordPath);
     return status == ExitStatus::Done && somethingLeft ? ExitStatus::FilesLeft : status;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/OpenRetrying.h"
 
+#include "platform/BlockDevices.h"
 #include "platform/DriveType.h"
 #include "platform/ExistingPath.h"
 #include "platform/NameBytes.h"
@@ -23,14 +24,6 @@ namespace {
 // Loop devices on loop devices, volumes on volumes: far more than any real
 // stack, few enough that a cycle in a strange tree ends quickly.
 constexpr int kMaxDepth = 8;
-
-QByteArray ReadSysFile(const QString &path, qint64 limit = 64)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.read(limit).trimmed();
-}
 
 bool IsCopyOnWrite(const QString &type)
 {
@@ -57,32 +50,6 @@ bool SwapIsOn(const QString &procRoot)
     return false;
 }
 
-// The sysfs folder of the block device a volume stands on, or empty.
-QString DeviceFolderOf(const MountEntry &volume, const QString &sysRoot)
-{
-    if (volume.major != 0)
-        return QFileInfo(QStringLiteral("%1/dev/block/%2:%3").arg(sysRoot).arg(volume.major).arg(volume.minor))
-            .canonicalFilePath();
-    // btrfs, bcachefs and fuseblk report a device number of their own; the
-    // source names the device, by the name sysfs knows it by.
-    if (!volume.source.startsWith(QLatin1String("/dev/")))
-        return QString();
-    const QString name = volume.source.mid(5);
-    const QString classBlock = sysRoot + QStringLiteral("/class/block/");
-    if (name.startsWith(QLatin1String("mapper/"))) {
-        const QByteArray mapped = QFile::encodeName(name.mid(7));
-        const QStringList devices = QDir(classBlock).entryList({QStringLiteral("dm-*")}, QDir::Dirs | QDir::System);
-        for (const QString &device : devices) {
-            if (ReadSysFile(classBlock + device + QStringLiteral("/dm/name"), 256) == mapped)
-                return QFileInfo(classBlock + device).canonicalFilePath();
-        }
-        return QString();
-    }
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return QString();
-    return QFileInfo(classBlock + name).canonicalFilePath();
-}
-
 QList<StorageFinding> FindingsAt(const QList<MountEntry> &table, const QString &path, std::optional<quint64> device,
                                  const StorageFacts &facts, int depth);
 std::optional<QList<StorageFinding>> FindingsOfDescriptor(const QList<MountEntry> &table, int fd,
@@ -94,60 +61,42 @@ VolumeStorage VolumeAt(const QList<MountEntry> &table, const MountEntry &volume,
 void AddDeviceFindings(const QString &deviceFolder, const QList<MountEntry> &table, const StorageFacts &facts,
                        int depth, QList<StorageFinding> *findings)
 {
-    if (deviceFolder.isEmpty() || depth > kMaxDepth)
+    if (depth > kMaxDepth)
         return;
-    // A partition is judged by its whole disk.
-    const QString disk = QFileInfo::exists(deviceFolder + QStringLiteral("/partition"))
-        ? QFileInfo(deviceFolder).path()
-        : deviceFolder;
-    const QString name = QFileInfo(disk).fileName();
-
-    if (name.startsWith(QLatin1String("loop"))) {
-        // The image file is written where it lies: that volume's storage
-        // decides, and the image file's own flags. The kernel writes its
-        // path as bytes; opened, the file itself tells its mount.
-        QByteArray backing = ReadSysFile(disk + QStringLiteral("/loop/backing_file"), 8192);
-        if (backing.endsWith(" (deleted)"))
-            backing.chop(10);
-        if (!backing.startsWith('/'))
-            return;
-        int fd;
-        do {
-            fd = ::open(backing.constData(), O_PATH | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        if (fd >= 0) {
-            const std::optional<QList<StorageFinding>> found =
-                FindingsOfDescriptor(table, fd, QByteArray(), facts, depth + 1);
-            ::close(fd);
-            if (found) {
-                *findings += *found;
-                return;
+    // One flash disk among those beneath is enough for copies to survive there.
+    ForEachDeviceBeneath(deviceFolder, [&](const DeviceBeneath &device) {
+        switch (device.kind) {
+        case DeviceBeneath::LoopBacking: {
+            // The image file is written where it lies: that volume's storage
+            // decides, and the image file's own flags. The kernel writes its
+            // path as bytes; opened, the file itself tells its mount.
+            int fd;
+            do {
+                fd = ::open(device.backingFile.constData(), O_PATH | O_CLOEXEC);
+            } while (fd < 0 && errno == EINTR);
+            if (fd >= 0) {
+                const std::optional<QList<StorageFinding>> found =
+                    FindingsOfDescriptor(table, fd, QByteArray(), facts, depth + 1);
+                ::close(fd);
+                if (found) {
+                    *findings += *found;
+                    return;
+                }
             }
-        }
-        *findings += FindingsAt(table, NameText(backing), std::nullopt, facts, depth + 1);
-        return;
-    }
-    // RAM-backed devices are never swapped and never reach a disk.
-    if (name.startsWith(QLatin1String("zram"))
-        || (name.startsWith(QLatin1String("ram")) && name.size() > 3 && name.at(3).isDigit()))
-        return;
-    for (const char *network : {"nbd", "rbd"}) {
-        if (name.startsWith(QLatin1String(network))) {
-            findings->append({StorageReason::Network, QLatin1String(network)});
+            *findings += FindingsAt(table, NameText(device.backingFile), std::nullopt, facts, depth + 1);
             return;
         }
-    }
-    // Device-mapper and md volumes: whatever lies beneath. One flash disk
-    // among them is enough for copies to survive there.
-    const QDir slaves(disk + QStringLiteral("/slaves"));
-    const QStringList below = slaves.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-    if (!below.isEmpty()) {
-        for (const QString &slave : below)
-            AddDeviceFindings(QFileInfo(slaves.filePath(slave)).canonicalFilePath(), table, facts, depth + 1, findings);
-        return;
-    }
-    if (ReadSysFile(disk + QStringLiteral("/queue/rotational")) == "0")
-        findings->append({StorageReason::Flash, QString()});
+        case DeviceBeneath::RamDisk:   // never swapped, never on a disk
+            return;
+        case DeviceBeneath::NetworkDisk:
+            findings->append({StorageReason::Network, device.name});
+            return;
+        case DeviceBeneath::Disk:
+            if (ReadSysFile(device.folder + QStringLiteral("/queue/rotational")) == "0")
+                findings->append({StorageReason::Flash, QString()});
+            return;
+        }
+    });
 }
 
 VolumeStorage VolumeAt(const QList<MountEntry> &table, const MountEntry &volume, const StorageFacts &facts,

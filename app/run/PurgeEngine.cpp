@@ -48,6 +48,24 @@ QString LoadedEngineLibraryPath()
     return loadedFrom;
 }
 
+QString EngineVersionText()
+{
+    const QByteArray path = QFile::encodeName(EngineLibraryPath());
+    // Loaded once already, this only counts one more user of it.
+    void *library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return QString();
+    QString text;
+    using VersionFunction = int32_t (*)();
+    if (const auto version = reinterpret_cast<VersionFunction>(::dlsym(library, "qn_engine_version"))) {
+        const int32_t number = version();
+        if (number > 0)
+            text = QStringLiteral("%1.%2.%3").arg(number / 10000).arg(number / 100 % 100).arg(number % 100);
+    }
+    ::dlclose(library);
+    return text;
+}
+
 bool BindEngine(QString *failure)
 {
     std::lock_guard lock(bindLock);

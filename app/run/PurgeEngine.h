@@ -24,6 +24,11 @@ QString EngineLibraryPath();
 // The file the engine was actually loaded from; empty before the first call.
 QString LoadedEngineLibraryPath();
 
+// The version of the engine at EngineLibraryPath ("2.3.0"), asked of the
+// library itself whether or not a test stands in for it; empty when it
+// cannot be loaded or does not tell.
+QString EngineVersionText();
+
 // Loads and binds the engine unless done already. On failure returns false
 // and gives the loader's description of the failure.
 bool BindEngine(QString *failure);

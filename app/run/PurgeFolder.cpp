@@ -18,11 +18,14 @@
 
 #include "platform/NameBytes.h"
 #include "run/BackgroundPurge.h"
+#include "run/EngineResults.h"
 #include "run/FileProgressText.h"
 #include "run/PurgeOneFile.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "util/StrProc.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -49,6 +52,39 @@ QString SensitiveExtensionQuestion(const QString &extension)
 bool IsVolumesOwnFolder(const HeldFolder &parent, const QByteArray &name)
 {
     return name == "lost+found" && parent.IsMountRoot();
+}
+
+// The record's reason: the report line's outcome without the words that
+// join it to the file's name and size.
+QString ReasonOf(const QString &outcome)
+{
+    QString reason = outcome.trimmed();
+    if (reason.startsWith(QLatin1Char(':')))
+        reason = reason.mid(1).trimmed();
+    return reason.replace(kCrLf, QStringLiteral(" "));
+}
+
+// Passes written in full by an engine call that gave code: all of them for
+// a purge and for a failed deletion (which follows the last pass), none
+// when the file was never opened, unknown after a pass failed.
+int PassesDone(bool purged, int code, const PurgeFailure &failure, int passes)
+{
+    if (failure.kind != PurgeFailure::None)
+        return 0;
+    if (purged)
+        return passes;
+    switch (code) {
+    case EngineResult::DeleteNotFound:
+    case EngineResult::DeleteDenied:
+    case EngineResult::DeleteFailed:
+        return passes;
+    case EngineResult::WriteFailed:
+    case EngineResult::FlushFailed:
+    case EngineResult::ChangedDuringPurge:
+        return -1;
+    default:
+        return 0;
+    }
 }
 
 QString NotPurgedBecause(const FileSize &size)
@@ -160,6 +196,20 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
         return checkPauseStop();
 
     ++intFileCount;
+    // Told to the host when the walk leaves the file, unless it was handed
+    // over: its record is then completed when it is retired.
+    RecordedFile record;
+    record.path = folder + name;
+    record.mountId = held.MountId();
+    record.device = held.Identity().device;
+    record.sequence = intFileCount;
+    record.reason = QStringLiteral("the run ended before the file was purged.");
+    bool handedOver = false;
+    const auto tellRecord = qScopeGuard([&] {
+        if (!handedOver)
+            host_.FileRecorded(record);
+    });
+
     if (WriteStorageNotes(held, name) == WalkGoesOn::No)
         return WalkGoesOn::No;
     if (!append(ShownName(name), false))
@@ -173,6 +223,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
     const QString extension = FileExtension(nameText);
     SafetyDecision safety = fileOps.ExcludedFile(reachablePath, nameText);
     QString outcome;
+    bool declined = false;
     if (safety == SafetyDecision::SensitiveRefused) {
         safety = SafetyDecision::SensitiveNotAsked;
     } else if (safety == SafetyDecision::SensitiveNotAsked) {
@@ -195,6 +246,8 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
 
     if (safety == SafetyDecision::NoObjection) {
         const FileSize size = SizeOfFile(held, name);
+        if (size.outcome == FileSize::Ok)
+            record.size = size.bytes;
         if (size.outcome != FileSize::Ok) {
             outcome = NotPurgedBecause(size);
         } else if (size.links > 1) {
@@ -215,6 +268,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
                 const Confirmation confirmation = ConfirmPurgeOf(path);
                 if (confirmation == Confirmation::RunEnded)
                     return EndRunAtFile();
+                declined = confirmation == Confirmation::Leave;
                 if (confirmation == Confirmation::Purge) {
                     const ReadOnlyAnswer readOnly = ReadOnlyPermission(reachablePath, path);
                     if (blnStop)
@@ -225,8 +279,10 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
                             && PurgeReportFull())
                             return WalkGoesOn::No;
                     }
-                    if (HandOver(held, name, size.identity, path, bytes, purgeSlack, readOnly) == WalkGoesOn::No)
+                    if (HandOver(held, name, size.identity, path, bytes, purgeSlack, readOnly, record)
+                        == WalkGoesOn::No)
                         return EndRunAtFile();
+                    handedOver = true;
                     // Its line is written once it is done.
                     if (checkPauseStop() == WalkGoesOn::No)
                         return WalkGoesOn::No;
@@ -240,6 +296,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
         outcome = safety == SafetyDecision::NoObjection ? PurgeOutcomeText(false, 0)
                                                         : SafetyOutcomeText(safety, extension);
     }
+    record.reason = declined ? QStringLiteral("not confirmed by the user.") : ReasonOf(outcome);
     if (!append(outcome, true))
         return WalkGoesOn::No;
     if (!append(kCrLf, true))
@@ -284,7 +341,8 @@ Run::Confirmation Run::ConfirmPurgeOf(const QString &path)
 }
 
 Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
-                              const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly)
+                              const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly,
+                              RecordedFile record)
 {
     const bool alone = PurgedAlone(bytes, request_.intNumOverwrites);
     if (alone) {
@@ -300,6 +358,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     file.sinceHandOver.start();
     file.bytes = bytes;
     file.readOnly = readOnly;
+    file.record = std::move(record);
     inFlight_.push_back(std::move(file));
 
     // Lines of files already done appear without waiting.
@@ -355,6 +414,23 @@ void Run::RetireOldestFile()
     }
     if (outcome.isEmpty())
         outcome = PurgeOutcomeText(result.purged, result.code, result.failure.systemError);
+
+    // The record's one place for what the engine did to the file.
+    RecordedFile &record = file.record;
+    record.engineCode = result.failure.kind == PurgeFailure::None ? std::optional<int>(result.code) : std::nullopt;
+    record.passesDone = PassesDone(result.purged, result.code, result.failure, request_.intNumberOfPasses);
+    if (result.purged) {
+        record.outcome = options_->blnDoNotDeletePurgedFiles ? RecordedOutcome::OverwrittenKept
+                                                             : RecordedOutcome::Purged;
+        record.reason.clear();
+    } else {
+        record.outcome = RecordedOutcome::NotPurged;
+        record.reason = ReasonOf(outcome);
+    }
+    // Not read back yet: the verification of the last pass goes here.
+    record.verification = RecordedVerification::NotDone;
+    host_.FileRecorded(record);
+
     if (result.purged) {
         ++intNumFilesPurged;
         lngTotalBytes += file.bytes;

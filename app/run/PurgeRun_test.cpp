@@ -12,10 +12,15 @@
 #include "platform/testing/ScopedMount.h"
 #include "run/testing/EngineHook.h"
 #include "run/testing/FakeRunSetup.h"
+#include "run/testing/RecordSchema.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -196,6 +201,68 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("\\r\\n[^\\r\\n]+, \\d\\d:\\d\\d\\r\\n$"))
                     .match(report->ReportText())
                     .hasMatch());
+    }
+
+    // "Save record…" after a purge, by mouse and by its mnemonic: never
+    // inside the target; outside it, the JSON (fitting the schema, every
+    // file with its outcome) and the PDF beside it (its summary readable).
+    void saveRecordWritesJsonAndPdf()
+    {
+        ScriptedUser user;
+        Tree tree;
+        tree.file("a.txt", 2);
+        tree.file("b.txt", 3);
+        tree.file("c.exe");   // left alone: "Purge query" answered No
+        user.expectMessage(QStringLiteral("You have requested to purge a file with an \"exe\" extension.\r\n"
+                                          "Do you wish to allow all files with this extension to be purged?\r\n"
+                                          "(Permission lasts only during the course of this operation.)"),
+                           "Purge query", MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::No);
+        purge(tree.root(), "*.*");
+        QPushButton *save = button("cmdSaveRecord");
+        QVERIFY(save->isVisible() && save->isEnabled());
+        QCOMPARE(QAccessible::queryAccessibleInterface(save)->text(QAccessible::Name), QStringLiteral("Save record…"));
+        QVERIFY(!save->geometry().intersects(button("cmdCopyToClipboard")->geometry()));
+        QVERIFY(!save->geometry().intersects(button("cmdClose")->geometry()));
+        QVERIFY(!save->geometry().intersects(label()->geometry()));
+
+        user.expectSaveFile("Save record", "Run records (*.json)", tree.path("record.json"));
+        user.expectMessage(QStringLiteral("The record %1 would lie inside the purge's target %2; choose a place "
+                                          "outside it.")
+                               .arg(tree.path("record.json"), tree.root()),
+                           "Save record", MsgIcon::Warning, MsgButtons::OK, MsgAnswer::OK);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!tree.exists("record.json") && !tree.exists("record.pdf"));
+
+        QTemporaryDir out;
+        user.expectSaveFile("Save record", "Run records (*.json)", out.path() + "/record.json");
+        report->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(report.get()));
+        QTest::keyClick(report.get(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(label()->text(), QStringLiteral("Record saved"));
+
+        QFile json(out.path() + "/record.json");
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(json.readAll()).object();
+        const QStringList violations = SchemaViolations(record, RunRecordSchema());
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n')));
+        QStringList outcomes;
+        for (const QJsonValue &file : record.value("files").toArray())
+            outcomes << file["path"].toString().mid(tree.root().size()) + ": " + file["outcome"].toString();
+        QCOMPARE(outcomes, QStringList({"a.txt: purged", "b.txt: purged", "c.exe: not purged"}));
+
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QProcess text;
+        text.start(pdftotext, {out.path() + "/record.pdf", "-"});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .normalized(QString::NormalizationForm_KC)
+                    .simplified()
+                    .contains("3 files met, 2 purged, 1 not purged; 100 bytes purged"));
+
+        // A listing has no record to save.
+        report->ProcessFiles(RequestFromSetup(RunKind::List, setup, out.path(), "*.*"));
+        QVERIFY(!button("cmdSaveRecord")->isVisible());
     }
 
     void sensitiveExtension_data()

@@ -94,7 +94,8 @@ private:
     // Hands the file over and waits for the oldest files while too many are
     // in flight. No when the run ended before the file could be handed over.
     WalkGoesOn HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
-                        const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly);
+                        const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly,
+                        RecordedFile record);
     // Writes the oldest file's line (waiting for it, with its progress, when
     // it is not done) and what the walk wrote after it.
     void RetireOldestFile();
@@ -163,6 +164,7 @@ private:
         qint64 bytes = 0;
         ReadOnlyAnswer readOnly = ReadOnlyAnswer::No;
         QString textAfter;
+        RecordedFile record;   // completed with the outcome when the file is retired
     };
     std::deque<FileInFlight> inFlight_;   // oldest first
     std::vector<HeldFolder *> heldPath_;  // the folders from the start down to the one walked

@@ -7,6 +7,7 @@
 // Every call comes from the thread that runs the walk, one at a time.
 #pragma once
 
+#include "run/RecordedFile.h"
 #include "run/RunRequest.h"
 
 #include <QString>
@@ -70,4 +71,9 @@ public:
     virtual void FolderEntered(const QString &folder, qint64 matchingFiles) = 0;
     virtual void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) = 0;
     virtual void EndFileProgress() = 0;
+
+    // A purge's record: each file the walk met, once its report line is
+    // complete, also while the report is suppressed or shows folder names
+    // only. A host that keeps no record leaves it alone.
+    virtual void FileRecorded(const RecordedFile &file) { Q_UNUSED(file); }
 };

@@ -32,6 +32,7 @@ constexpr int kPauseFromRightTw = 200;
 constexpr int kRunningButtonWidthTw = 2500;
 constexpr int kCopyWidthTw = 2115;
 constexpr int kCopySelectionWidthTw = 3165;
+constexpr int kSaveRecordWidthTw = 1700;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -85,6 +86,10 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdCopyToClipboard = new QPushButton(this);
     cmdCopyToClipboard->setObjectName(QStringLiteral("cmdCopyToClipboard"));
+    cmdSaveRecord = new QPushButton(this);
+    cmdSaveRecord->setObjectName(QStringLiteral("cmdSaveRecord"));
+    cmdSaveRecord->setAccessibleDescription(
+        QStringLiteral("Saves a record of this purge as a JSON file and a printable PDF beside it"));
     lblPausedDone = new QLabel(this);
     lblPausedDone->setObjectName(QStringLiteral("lblPausedDone"));
     lblPausedDone->setAlignment(Qt::AlignCenter);
@@ -93,15 +98,20 @@ frmReport::frmReport(RunSetup &setup, QWidget *parent)
     SetButton(cmdPauseContinue, QStringLiteral("Pause at next file"), kRunningButtonWidthTw);
     SetButton(cmdClose, QStringLiteral("Close"), kCloseWidthTw);
     SetButton(cmdCopyToClipboard, QStringLiteral("Copy to clipboard"), kCopyWidthTw);
+    SetButton(cmdSaveRecord, QStringLiteral("&Save record…"), kSaveRecordWidthTw);
     lblPausedDone->resize(X(kLabelWidthTw), Y(kLabelHeightTw));
     cmdStop->hide();
     cmdPauseContinue->hide();
     cmdCopyToClipboard->hide();
+    cmdSaveRecord->hide();
+    setTabOrder(cmdCopyToClipboard, cmdSaveRecord);
+    setTabOrder(cmdSaveRecord, cmdClose);
 
     connect(cmdStop, &QPushButton::clicked, this, &frmReport::cmdStop_Click);
     connect(cmdPauseContinue, &QPushButton::clicked, this, &frmReport::cmdPauseContinue_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmReport::cmdClose_Click);
     connect(cmdCopyToClipboard, &QPushButton::clicked, this, &frmReport::cmdCopyToClipboard_Click);
+    connect(cmdSaveRecord, &QPushButton::clicked, this, &frmReport::cmdSaveRecord_Click);
 
     Clock = new QTimer(this);
     Clock->setObjectName(QStringLiteral("Clock"));
@@ -130,11 +140,16 @@ void frmReport::ProcessFiles(const RunRequest &request)
     locale_.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
     PrepareForRun();
 
+    record_ = RunRecord(request.storageFacts);
+    if (request.kind == RunKind::Purge)
+        record_.Begin(request);
     {
         Run run(request, *this);
         run.ProcessFiles();
         result_ = run.Result();
     }
+    if (request.kind == RunKind::Purge)
+        record_.End(result_);
 
     FinishRun();
     ShrinkToReport();
@@ -154,6 +169,7 @@ void frmReport::PrepareForRun()
 {
     lblPausedDone->clear();
     cmdCopyToClipboard->hide();
+    cmdSaveRecord->hide();
     report_.Clear();
     FlushToView();
     Clock->start();
@@ -190,6 +206,7 @@ void frmReport::ShowCopyButton()
 {
     cmdCopyToClipboard->move(cmdStop->x(), cmdClose->y());
     cmdCopyToClipboard->show();
+    cmdSaveRecord->setVisible(!record_.IsEmpty());
 }
 
 void frmReport::EndPause()
@@ -386,5 +403,6 @@ void frmReport::PlaceButtons()
     cmdPauseContinue->move(width() - cmdPauseContinue->width() - X(kPauseFromRightTw), buttonsTop);
     cmdClose->move(width() - cmdClose->width() - X(kMarginTw), buttonsTop);
     cmdCopyToClipboard->move(cmdStop->x(), buttonsTop);
+    cmdSaveRecord->move(cmdClose->x() - X(kMarginTw) - cmdSaveRecord->width(), buttonsTop);
     lblPausedDone->move((width() - lblPausedDone->width()) / 2, buttonsTop + Y(100));
 }

@@ -14,6 +14,7 @@
 #include "run/ReportBuffer.h"
 #include "run/ReportRunControls.h"
 #include "run/Run.h"
+#include "run/RunRecord.h"
 #include "run/RunHost.h"
 #include "run/RunRequest.h"
 
@@ -46,6 +47,8 @@ public:
     // The last run: what was asked and what it did.
     const RunRequest &LastRequest() const { return request_; }
     const RunResult &LastResult() const { return result_; }
+    // The record of the last purge (empty after a listing).
+    const RunRecord &LastRecord() const { return record_; }
 
     // The report text (txbText's text), CR LF line ends.
     const QString &ReportText() const { return report_.Text(); }
@@ -73,6 +76,7 @@ public:
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override;
+    void FileRecorded(const RecordedFile &file) override;
 
     // What the purge's safety dialogs change in this window.
     void SetStopPauseVisible(bool visible) override;
@@ -103,6 +107,7 @@ private:
     void cmdPauseContinue_Click();
     void cmdClose_Click();
     void cmdCopyToClipboard_Click();
+    void cmdSaveRecord_Click();
     void SetCopyCaption(bool selection);
 
     void SetTextAreaHeightTw(int twips);
@@ -119,6 +124,7 @@ private:
     QPushButton *cmdPauseContinue;
     QPushButton *cmdClose;
     QPushButton *cmdCopyToClipboard;
+    QPushButton *cmdSaveRecord;        // after a purge: the record as JSON and PDF
     QLabel *lblPausedDone;
     QProgressBar *prgFile = nullptr;   // the file being purged; made at the first long file
     bool fileWatched_ = false;         // the file being purged has shown its progress
@@ -128,6 +134,7 @@ private:
     QLocale locale_;
     RunRequest request_;
     RunResult result_;
+    RunRecord record_;
     bool running_ = false;
     QElapsedTimer sinceEvents_;
     QPointer<QEventLoop> pauseLoop_;

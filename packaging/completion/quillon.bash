@@ -24,6 +24,10 @@ _quillon()
             _filedir
             return
             ;;
+        --record)
+            _filedir json
+            return
+            ;;
     esac
 
     local i
@@ -38,7 +42,7 @@ _quillon()
         COMPREPLY=($(compgen -W '--list --purge --spec --subfolders --type
             --passes --slack --keep --read-only --delete-empty-folders
             --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root
-            --files0-from --help --version' \
+            --files0-from --record --help --version' \
             -- "$cur"))
         return
     fi
