@@ -106,5 +106,7 @@ QString ComposeSeveralTargetsConfirmation(const QList<ConfirmedTarget> &targets,
         q += QStringLiteral("  ") + QString(lines[i]).replace(lineBreak, QStringLiteral(" ")) + lineBreak;
     if (shown < lines.size())
         q += QStringLiteral("  and %1 more").arg(lines.size() - shown) + lineBreak;
-    return q + QStringLiteral("(This will permanently destroy all data in these files.)");
+    const bool oneFile = files == 1 && folders == 0 && !subdirectories;
+    return q + QStringLiteral("(This will permanently destroy all data in ")
+        + (oneFile ? QStringLiteral("this file.)") : QStringLiteral("these files.)"));
 }
