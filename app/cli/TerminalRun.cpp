@@ -357,11 +357,13 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
 ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, bool somethingLeft)
 {
     QList<RunTargetPart> parts;
+    QString onePath;
     for (const QString &path : paths) {
         if (!PathIsThere(path)) {
             somethingLeft = true;
             continue;
         }
+        onePath = path;
         const PathTarget target = TargetOfPath(path);
         if (!target.ok)
             return UsageError(target.error);
@@ -387,6 +389,9 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
             }))
             parts.append(folder);
     }
+    // One path named twice (a.txt ./a.txt) is one target, told as one.
+    if (!somethingLeft && parts.size() == 1 && parts.constFirst().fileNames.size() <= 1)
+        return RunOneTarget(line, onePath);
 
     const TerminalHost::Settings settings = SettingsOf(line);
     if (line.blnConfirmFiles && !settings.interactive)

@@ -19,7 +19,9 @@ bool PresetSeveralFiles(frmMain &window, const QStringList &paths)
     }
     window.strDirpath = target.strDirpath;
     window.strFilespec = NameText(target.fileNames.first());
-    window.SetSeveralFiles(target.fileNames);
+    // One file named twice is one file, with the rows of one file.
+    if (target.fileNames.size() > 1)
+        window.SetSeveralFiles(target.fileNames);
     window.blnSubdirectories = true;
     window.SubfoldersAction();
     window.ShowTarget();

@@ -96,12 +96,17 @@ QString ComposeSeveralTargetsConfirmation(const QList<ConfirmedTarget> &targets,
     if (folders > 0)
         what += (what.isEmpty() ? QString() : QStringLiteral(" and ")) + Counted(folders, "folder", "folders");
 
-    QString q = QStringLiteral("Are you sure that you want to purge") + lineBreak + QStringLiteral("these ") + what
-        + QLatin1Char('?') + lineBreak;
+    if (files + folders == 1)
+        what = files == 1 ? QStringLiteral("this file") : QStringLiteral("this folder");
+    else
+        what = QStringLiteral("these ") + what;
+    QString q = QStringLiteral("Are you sure that you want to purge") + lineBreak + what + QLatin1Char('?') + lineBreak;
     const qsizetype shown = maxLines >= 0 && lines.size() > maxLines ? maxLines : lines.size();
     for (qsizetype i = 0; i < shown; ++i)
         q += QStringLiteral("  ") + QString(lines[i]).replace(lineBreak, QStringLiteral(" ")) + lineBreak;
     if (shown < lines.size())
         q += QStringLiteral("  and %1 more").arg(lines.size() - shown) + lineBreak;
-    return q + QStringLiteral("(This will permanently destroy all data in these files.)");
+    const bool oneFile = files == 1 && folders == 0 && !subdirectories;
+    return q + QStringLiteral("(This will permanently destroy all data in ")
+        + (oneFile ? QStringLiteral("this file.)") : QStringLiteral("these files.)"));
 }
