@@ -295,7 +295,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     FileInFlight file;
     file.purge = StartPurgeInBackground(worker_, held, name, identity, request_.intPurgeType,
                                         request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
-                                        readOnly == ReadOnlyAnswer::Yes, purgeSlack);
+                                        readOnly == ReadOnlyAnswer::Yes, purgeSlack, options_->blnVerifyLastPass);
     file.shownPath = shownPath;
     file.sinceHandOver.start();
     file.bytes = bytes;

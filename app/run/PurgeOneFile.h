@@ -52,11 +52,14 @@ struct PurgeFailure {
 // bit changes; it is not restored). With purgeSlack the engine gets the
 // cluster size of the file's file system, otherwise slack 0 and cluster size
 // -1. On a failure outside the engine's codes, returns false with *failure
-// set and the file untouched.
+// set and the file untouched. With verifyLastPass the engine reads the last
+// pass back from the device and keeps a file that does not read back as
+// written (EngineResult::NotVerified); an engine without the read-back
+// purges without it.
 bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr,
-                  const FileIdentity *expected = nullptr);
+                  const FileIdentity *expected = nullptr, bool verifyLastPass = false);
 
 // The same for a path in the program's text form.
 bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
