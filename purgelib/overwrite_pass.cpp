@@ -34,7 +34,7 @@ int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size)
 }
 
 int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
-                       pass_progress *progress, change_watch *watch)
+                       pass_progress *progress, change_watch *watch, int64_t *written)
 {
     // Each pass takes the length afresh: a pass with slack leaves the file
     // longer, and later passes cover what it raised.
@@ -55,7 +55,7 @@ int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_s
         std::memset(block.bytes, fill, block_size);
 
     int64_t remaining = pass_length(st.st_size, purge_slack, cluster_size);
-    const int64_t written = remaining;
+    const int64_t length = remaining;
     if (progress)
         progress->bytes_total =
             progress->bytes_done + saturating_multiply(remaining, progress->passes_left);
@@ -83,7 +83,9 @@ int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_s
         }
     }
     if (watch)
-        watch->pass_ends(written);
+        watch->pass_ends(length);
+    if (written)
+        *written = length;
     return QN_PURGE_OK;
 }
 

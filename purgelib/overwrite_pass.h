@@ -35,9 +35,11 @@ int64_t pass_length(int64_t file_length, bool purge_slack, int32_t cluster_size)
 // Returns 0, -3 (a write failed, or the file's length could not be had) or
 // -7 (a flush failed), with errno of the failed call; or, with a watch,
 // QN_PURGE_CHANGED when it saw another writer (errno 0). `progress` and
-// `watch` may be null.
+// `watch` may be null; `written` (may be null) receives the length the pass
+// wrote from offset 0 when it succeeds.
 int32_t overwrite_pass(int fd, int32_t fill, bool purge_slack, int32_t cluster_size,
-                       pass_progress *progress, change_watch *watch = nullptr);
+                       pass_progress *progress, change_watch *watch = nullptr,
+                       int64_t *written = nullptr);
 
 }  // namespace purgelib
 

@@ -1,6 +1,9 @@
 // The purge calls: open the file once, run a purge type's pass sequence (or
 // the older single pass code) over it, and delete it only when every pass
-// succeeded and no other program changed the file meanwhile (change_watch). A file that could not be fully overwritten is never deleted:
+// succeeded and no other program changed the file meanwhile (change_watch).
+// When the extended call is asked to, the last pass is read back from the
+// device (read_back) before that, and a file whose read-back differs is
+// kept too. A file that could not be fully overwritten is never deleted:
 // the caller learns why, and the file is still there to try again. Each call
 // seeds its own seed source from the clock and the path length.
 #include "change_watch.h"
@@ -8,10 +11,12 @@
 #include "overwrite_pass.h"
 #include "purge_target.h"
 #include "purgelib.h"
+#include "read_back.h"
 #include "sys_calls.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -78,6 +83,9 @@ struct call_outcome {
     bool lease_held = false;
     // The name led to another file when the call ended.
     bool name_replaced = false;
+    bool verify_done = false;
+    int32_t verify_result = QN_VERIFY_NOT_DONE;
+    bool verify_direct = false;
 };
 
 void fail(call_outcome *out, int32_t result, int32_t step, int error)
@@ -110,11 +118,26 @@ int32_t step_of(int32_t pass_result)
     }
 }
 
+int32_t verify_result_of(const read_back_outcome &read_back)
+{
+    switch (read_back.result) {
+    case read_back_result::matched:
+        return QN_VERIFY_MATCHED;
+    case read_back_result::differed:
+        return QN_VERIFY_DIFFERED;
+    case read_back_result::failed:
+        break;
+    }
+    return QN_VERIFY_READ_FAILED;
+}
+
 // After the passes: the watch's last look (the descriptor, then the name),
-// and the deletion only when nobody else changed the file. A call without
+// the read-back's verdict (a change by another program explains a
+// difference, so the watch speaks first), and the deletion only when nobody
+// else changed the file and the read-back, if made, matched. A call without
 // passes has no watch and only deletes.
 void finish(purge_target *target, change_watch *watch, int32_t passes_result, int passes_error,
-            bool delete_after, call_outcome *out)
+            const read_back_outcome *read_back, bool delete_after, call_outcome *out)
 {
     if (passes_result != QN_PURGE_OK) {
         fail(out, passes_result, step_of(passes_result), passes_error);
@@ -137,6 +160,13 @@ void finish(purge_target *target, change_watch *watch, int32_t passes_result, in
             out->name_replaced = now.st_dev != target->device || now.st_ino != target->inode;
             fail(out, QN_PURGE_CHANGED, QN_STEP_WATCH, 0);
         }
+    }
+    if (read_back != nullptr) {
+        out->verify_done = true;
+        out->verify_result = verify_result_of(*read_back);
+        out->verify_direct = read_back->direct;
+        if (out->result == QN_PURGE_OK && read_back->result != read_back_result::matched)
+            fail(out, QN_PURGE_NOT_VERIFIED, QN_STEP_VERIFY, read_back->error);
     }
     if (out->result == QN_PURGE_OK && delete_after) {
         int error = 0;
@@ -163,7 +193,7 @@ int32_t old_code(const call_outcome &out, bool delete_after)
 
 void purge_with_type(const char *path, int32_t purge_type, int32_t repetitions,
                      int32_t delete_after, int32_t purge_slack, int32_t cluster_size,
-                     qn_progress_fn progress, void *context, call_outcome *out)
+                     qn_progress_fn progress, void *context, bool verify, call_outcome *out)
 {
     if (empty_path(path))
         return fail(out, QN_PURGE_EMPTY_PATH, QN_STEP_ARGUMENTS, 0);
@@ -176,8 +206,10 @@ void purge_with_type(const char *path, int32_t purge_type, int32_t repetitions,
     seed_source source = clock_seeded_source(path);
     purge_target target;
     int error = 0;
-    target_open opened = open_target(
-        path, repetitions > 0 ? target_use::overwrite : target_use::delete_only, &target, &error);
+    target_use use = target_use::delete_only;
+    if (repetitions > 0)
+        use = verify ? target_use::overwrite_and_read : target_use::overwrite;
+    target_open opened = open_target(path, use, &target, &error);
     if (opened != target_open::opened)
         return open_failure(opened, error, deleting, out);
 
@@ -192,18 +224,24 @@ void purge_with_type(const char *path, int32_t purge_type, int32_t repetitions,
         watch.emplace(target.fd, target.opened);
     int32_t result = QN_PURGE_OK;
     int pass_error = 0;
+    int32_t last_fill = 0;
+    int64_t last_length = 0;
     for (int32_t rep = 0; rep < repetitions && result == QN_PURGE_OK; ++rep) {
         for (int32_t i = 0; i < sequence.length && result == QN_PURGE_OK; ++i) {
-            int32_t fill = sequence.fills[i];
-            if (fill == random_fill)
-                fill = draw_grouped_fill(source);
-            result = overwrite_pass(target.fd, fill, purge_slack != 0, cluster_size, &tracker,
-                                    &*watch);
+            last_fill = sequence.fills[i];
+            if (last_fill == random_fill)
+                last_fill = draw_grouped_fill(source);
+            result = overwrite_pass(target.fd, last_fill, purge_slack != 0, cluster_size,
+                                    &tracker, &*watch, &last_length);
             pass_error = errno;
             --tracker.passes_left;
         }
     }
-    finish(&target, watch ? &*watch : nullptr, result, pass_error, deleting, out);
+    std::optional<read_back_outcome> read_back;
+    if (verify && repetitions > 0 && result == QN_PURGE_OK)
+        read_back = read_back_pass(target.fd, last_fill, last_length);
+    finish(&target, watch ? &*watch : nullptr, result, pass_error, read_back ? &*read_back : nullptr,
+           deleting, out);
 }
 
 void fill_report(const call_outcome &out, qn_purge_report *report)
@@ -218,7 +256,19 @@ void fill_report(const call_outcome &out, qn_purge_report *report)
     full.failed_step = out.step;
     full.changed = out.changed ? 1 : 0;
     full.lease_held = out.lease_held ? 1 : 0;
+    full.verify = out.verify_done ? 1 : 0;
+    full.verify_result = out.verify_result;
+    full.verify_direct = out.verify_direct ? 1 : 0;
     std::memcpy(report, &full, full.size);
+}
+
+// The read-back is asked for through the report, by a caller whose report
+// reaches that far.
+bool verify_asked(const qn_purge_report *report)
+{
+    return report != nullptr &&
+           report->size >= offsetof(qn_purge_report, verify) + sizeof report->verify &&
+           report->verify != 0;
 }
 
 }  // namespace
@@ -234,7 +284,7 @@ extern "C" int32_t qn_purge_file_ex(const char *path, int32_t purge_type, int32_
 {
     call_outcome out;
     purge_with_type(path, purge_type, repetitions, delete_after, purge_slack, cluster_size, progress,
-                    context, &out);
+                    context, verify_asked(report), &out);
     fill_report(out, report);
     return out.result;
 }
@@ -246,7 +296,7 @@ extern "C" int32_t qn_purge_file_progress(const char *path, int32_t purge_type,
 {
     call_outcome out;
     purge_with_type(path, purge_type, repetitions, delete_after, purge_slack, cluster_size, progress,
-                    context, &out);
+                    context, false, &out);
     return old_code(out, delete_after != 0);
 }
 
@@ -294,6 +344,6 @@ extern "C" int32_t purge_file(const char *path, int32_t pass_code, int32_t purge
             }
         }
     }
-    finish(&target, watch ? &*watch : nullptr, result, errno, true, &out);
+    finish(&target, watch ? &*watch : nullptr, result, errno, nullptr, true, &out);
     return old_code(out, true);
 }

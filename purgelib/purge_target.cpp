@@ -59,11 +59,15 @@ int open_regular_in(int folder_fd, const char *name, target_use use, struct stat
         return -1;
     }
     // O_WRONLY: a pass only writes, so a file its owner may write but not
-    // read is purged too. O_NOFOLLOW refuses a link put in its place;
+    // read is purged too (when the pass is to be read back, O_RDWR first,
+    // and the read-back fails for such a file). O_NOFOLLOW refuses a link put in its place;
     // O_NONBLOCK keeps a FIFO put there from hanging the open.
-    bool writing = use == target_use::overwrite;
-    int flags = writing ? O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY : O_PATH | O_NOFOLLOW;
+    bool writing = use != target_use::delete_only;
+    int access = use == target_use::overwrite_and_read ? O_RDWR : O_WRONLY;
+    int flags = writing ? access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY : O_PATH | O_NOFOLLOW;
     int fd = robust_openat(folder_fd, name, flags);
+    if (fd < 0 && errno == EACCES && access == O_RDWR)
+        fd = robust_openat(folder_fd, name, (flags & ~O_ACCMODE) | O_WRONLY);
     if (fd < 0)
         return -1;
     if (sys.fstat(fd, st) != 0) {

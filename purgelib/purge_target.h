@@ -1,7 +1,8 @@
 // The one file a purge call works on. It is opened once: first the folder
 // part of the path, as given (so a caller may name a folder it holds open
 // as /proc/self/fd/N), then the last component inside that folder, for
-// writing, never through a link, regular files only. Every pass writes
+// writing (and reading, when the last pass is to be read back), never
+// through a link, regular files only. Every pass writes
 // through that one descriptor, and the deletion goes through the held
 // folder after checking that the name still refers to the file that was
 // overwritten. So a folder of the path swapped for a link while a purge
@@ -34,6 +35,11 @@ enum class target_open {
 
 enum class target_use {
     overwrite,
+    // Overwritten and then read back through the same descriptor. A file
+    // its owner may write but not read is still opened, for writing only,
+    // so that it is overwritten all the same and the read-back is what
+    // fails.
+    overwrite_and_read,
     // A call without passes only deletes: like a plain unlink it then needs
     // no permission on the file itself, only on its folder.
     delete_only,

@@ -51,7 +51,12 @@ enum qn_purge_result {
      * times or what its name leads to), or opened it for writing; the file
      * was not deleted. Only qn_purge_file_ex returns it: the older calls give
      * QN_PURGE_WRITE_FAILED for the same outcome. */
-    QN_PURGE_CHANGED = -9
+    QN_PURGE_CHANGED = -9,
+    /* The last pass, read back from the device, differs from what it wrote,
+     * or could not be read back; the file was not deleted. Only
+     * qn_purge_file_ex returns it, and only when its report asked for the
+     * read-back (see `verify` in struct qn_purge_report). */
+    QN_PURGE_NOT_VERIFIED = -10
 };
 
 /* The step of a purge call that failed, as qn_purge_file_ex reports it. */
@@ -68,7 +73,22 @@ enum qn_purge_step {
     /* The watch for other writers found a change (QN_PURGE_CHANGED), or the
      * file's state after the last pass could not be read. */
     QN_STEP_WATCH = 5,
-    QN_STEP_DELETE = 6
+    QN_STEP_DELETE = 6,
+    /* Reading the last pass back (QN_PURGE_NOT_VERIFIED). */
+    QN_STEP_VERIFY = 7
+};
+
+/* What the read-back of the last pass found, as qn_purge_file_ex reports
+ * it in `verify_result`. */
+enum qn_verify_result {
+    /* Not asked for, or not reached: a pass failed first. */
+    QN_VERIFY_NOT_DONE = 0,
+    QN_VERIFY_MATCHED = 1,
+    /* A byte differs, or the file ends early. */
+    QN_VERIFY_DIFFERED = 2,
+    /* The read failed (`system_error` says why; EACCES for a file that its
+     * owner may write but not read). */
+    QN_VERIFY_READ_FAILED = 3
 };
 
 /* What one purge call did, for callers that want more than the code.
@@ -98,6 +118,20 @@ struct qn_purge_report {
      * for writing (or truncating it) would have been seen. Without it only
      * the file's size, times and name were compared. */
     int32_t lease_held;
+    /* In: nonzero asks the engine, once every pass succeeded, to read the
+     * last pass back from the device (not from the page cache) and compare
+     * it with what the pass wrote; a file whose read-back differs or fails
+     * is then not deleted and the call returns QN_PURGE_NOT_VERIFIED.
+     * The caller sets it before the call, with `size` covering it.
+     * Out: nonzero when the read-back was made. An engine that returns a
+     * `size` ending before this field did not look at it. */
+    int32_t verify;
+    /* enum qn_verify_result. */
+    int32_t verify_result;
+    /* Nonzero when the read-back bypassed the page cache with O_DIRECT;
+     * zero when the file system refused it and the file's cached pages were
+     * dropped (after a flush) before a plain read. */
+    int32_t verify_direct;
 };
 
 /* compare_files returns the offset of the first difference (0 or more), or
@@ -181,7 +215,11 @@ PURGELIB_API int32_t qn_purge_file_progress(const char *path, int32_t purge_type
 /* qn_purge_file_progress that also tells why it failed: `report` (may be
  * null) receives the result, the system error and the step that failed (see
  * struct qn_purge_report). It returns the same codes as
- * qn_purge_file_progress, and in addition QN_PURGE_CHANGED. */
+ * qn_purge_file_progress, and in addition QN_PURGE_CHANGED, and
+ * QN_PURGE_NOT_VERIFIED when the report asked for the read-back. With the
+ * read-back asked for, the file is opened for reading and writing (a file
+ * its owner may only write is opened for writing, overwritten, and then
+ * fails the read-back). */
 PURGELIB_API int32_t qn_purge_file_ex(const char *path, int32_t purge_type, int32_t repetitions,
                                       int32_t delete_after, int32_t purge_slack,
                                       int32_t cluster_size, qn_progress_fn progress, void *context,

@@ -26,6 +26,8 @@ const sys_table real_sys = {
     .fcntl = real_fcntl,
     .pwrite = ::pwrite,
     .read = ::read,
+    .pread = ::pread,
+    .fadvise = ::posix_fadvise,
     .fdatasync = ::fdatasync,
     .close = ::close,
     .unlink = ::unlink,
@@ -89,6 +91,15 @@ ssize_t robust_read_full(int fd, unsigned char *data, size_t size)
         done += static_cast<size_t>(n);
     }
     return static_cast<ssize_t>(done);
+}
+
+ssize_t robust_pread(int fd, unsigned char *data, size_t size, int64_t offset)
+{
+    ssize_t n;
+    do {
+        n = sys.pread(fd, data, size, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
 int robust_fdatasync(int fd)

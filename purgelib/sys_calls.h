@@ -22,6 +22,9 @@ struct sys_table {
     int (*fcntl)(int fd, int cmd, int arg);
     ssize_t (*pwrite)(int fd, const void *data, size_t size, off_t offset);
     ssize_t (*read)(int fd, void *data, size_t size);
+    ssize_t (*pread)(int fd, void *data, size_t size, off_t offset);
+    // posix_fadvise: returns the error number itself, not -1 with errno.
+    int (*fadvise)(int fd, off_t offset, off_t length, int advice);
     int (*fdatasync)(int fd);
     int (*close)(int fd);
     int (*unlink)(const char *path);
@@ -39,6 +42,8 @@ int robust_openat(int folder_fd, const char *name, int flags, mode_t mode = 0);
 bool robust_pwrite_all(int fd, const unsigned char *data, size_t size, int64_t offset);
 // Reads until `size` bytes or the end of the file; -1 with errno on failure.
 ssize_t robust_read_full(int fd, unsigned char *data, size_t size);
+// One pread, retried on EINTR; -1 with errno on failure.
+ssize_t robust_pread(int fd, unsigned char *data, size_t size, int64_t offset);
 int robust_fdatasync(int fd);
 // Linux releases the descriptor even when close reports an error, so a
 // retry could close a descriptor that another open has reused meanwhile.

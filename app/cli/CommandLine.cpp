@@ -27,6 +27,10 @@ struct Options {
     QCommandLineOption keep{QStringLiteral("keep"),
                             QStringLiteral("Do not delete purged files (so I can look at the result).")};
     QCommandLineOption readOnly{QStringLiteral("read-only"), QStringLiteral("OK to purge read-only files.")};
+    QCommandLineOption noVerify{QStringLiteral("no-verify"),
+                                QStringLiteral("Do not read each file's last pass back from the disk to check "
+                                               "it. Without it, a file whose last pass does not read back as "
+                                               "written is not deleted.")};
     QCommandLineOption deleteEmpty{QStringLiteral("delete-empty-folders"),
                                    QStringLiteral("Delete any folder in which all files have been deleted "
                                                   "(with --subfolders).")};
@@ -65,7 +69,7 @@ struct Options {
 
     QList<QCommandLineOption> All() const
     {
-        return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
+        return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly, noVerify,
                 deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, files0From,
                 record, help, version};
     }
@@ -211,6 +215,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.options.blnPurgeSlack = parser.isSet(options.slack);
     line.options.blnDoNotDeletePurgedFiles = parser.isSet(options.keep);
     line.options.blnOKToPurgeReadOnlyFiles = parser.isSet(options.readOnly);
+    line.options.blnVerifyLastPass = !parser.isSet(options.noVerify);
     line.options.blnDeleteEmptyFolders = parser.isSet(options.deleteEmpty);
     line.options.blnFolderNamesOnly = parser.isSet(options.namesOnly);
     line.blnConfirmFiles = parser.isSet(options.confirm);

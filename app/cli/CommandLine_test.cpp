@@ -224,7 +224,7 @@ private slots:
         const Outcome help = RunQuillon({"--help"});
         QCOMPARE(help.status, 0);
         for (const char *option : {"--list", "--purge", "--spec", "--subfolders", "--type", "--passes", "--slack",
-                                   "--keep", "--read-only", "--delete-empty-folders", "--folder-names-only",
+                                   "--keep", "--read-only", "--no-verify", "--delete-empty-folders", "--folder-names-only",
                                    "--confirm", "--yes", "Exit status:"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
         const Outcome version = RunQuillon({"--version"});
@@ -693,6 +693,12 @@ private slots:
                                {"Purge this file?\n@locked.txt", "s"}}
             << 3 << QStringList{"a.txt"} << QStringList{"b.txt", "locked.txt"}
             << QStringList{"b.txt NOT purged.\n", "Number of files purged: 1\n"};
+        QTest::newRow("--no-verify said at the question")
+            << QStringList{"--no-verify", "--spec", "*.txt", "--read-only"}
+            << QList<Exchange>{{"anything else cancels: ", "yes"}} << 0
+            << QStringList{"a.txt", "b.txt", "locked.txt"} << QStringList{"setup.exe", "sub/c.txt"}
+            << QStringList{"  Do not read the last pass back to check it (--no-verify)\n",
+                           "Number of files purged: 3\n"};
         QTest::newRow("all remaining files")
             << QStringList{"--confirm", "--spec", "*.txt", "--read-only"}
             << QList<Exchange>{{"anything else cancels: ", "yes"}, {"Purge this file?\n@a.txt", "a"}} << 0

@@ -110,6 +110,8 @@ QString ChosenOptions(const RunRequest &request, bool force)
         chosen << QStringLiteral("Do not delete purged files (so I can look at the result)");
     if (o.blnOKToPurgeReadOnlyFiles)
         chosen << QStringLiteral("OK to purge read-only files");
+    if (!o.blnVerifyLastPass)
+        chosen << QStringLiteral("Do not read the last pass back to check it (--no-verify)");
     if (o.blnFolderNamesOnly)
         chosen << QStringLiteral("Include only folder names in report");
     if (o.blnDeleteEmptyFolders)

@@ -215,7 +215,7 @@ BackgroundPurgeResult PurgeOneFileInBackground(
 
 PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, const QByteArray &name,
                                      const FileIdentity &identity, int purgeType, int passes, bool deleteFile,
-                                     bool readOnlyAllowed, bool purgeSlack)
+                                     bool readOnlyAllowed, bool purgeSlack, bool verifyLastPass)
 {
     auto hold = std::make_shared<HeldFolder>(folder.Duplicate());
     if (!hold->IsHeld()) {
@@ -226,6 +226,6 @@ PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &fol
     }
     return Start(worker, [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
         return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
-                            progress, &failure, &identity);
+                            progress, &failure, &identity, verifyLastPass);
     });
 }

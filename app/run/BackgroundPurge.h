@@ -87,7 +87,7 @@ private:
 // quitting.
 PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, const QByteArray &name,
                                      const FileIdentity &identity, int purgeType, int passes, bool deleteFile,
-                                     bool readOnlyAllowed, bool purgeSlack);
+                                     bool readOnlyAllowed, bool purgeSlack, bool verifyLastPass);
 
 BackgroundPurgeResult PurgeOneFileInBackground(
     EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,

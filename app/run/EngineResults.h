@@ -19,5 +19,9 @@ inline constexpr int BadPurgeType = QN_PURGE_BAD_TYPE;
 // Another program changed the file while it was purged; it was kept. Only
 // the extended call gives it.
 inline constexpr int ChangedDuringPurge = QN_PURGE_CHANGED;
+// The last pass, read back from the device, was not what it wrote (or could
+// not be read back); the file was kept. Only the extended call gives it, and
+// only when asked to read back.
+inline constexpr int NotVerified = QN_PURGE_NOT_VERIFIED;
 
 } // namespace EngineResult

@@ -353,7 +353,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     FileInFlight file;
     file.purge = StartPurgeInBackground(worker_, held, name, identity, request_.intPurgeType,
                                         request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
-                                        readOnly == ReadOnlyAnswer::Yes, purgeSlack);
+                                        readOnly == ReadOnlyAnswer::Yes, purgeSlack, options_->blnVerifyLastPass);
     file.shownPath = shownPath;
     file.sinceHandOver.start();
     file.bytes = bytes;
@@ -427,8 +427,12 @@ void Run::RetireOldestFile()
         record.outcome = RecordedOutcome::NotPurged;
         record.reason = ReasonOf(outcome);
     }
-    // Not read back yet: the verification of the last pass goes here.
-    record.verification = RecordedVerification::NotDone;
+    switch (result.failure.readBack) {
+    case QN_VERIFY_MATCHED: record.verification = RecordedVerification::Verified; break;
+    case QN_VERIFY_DIFFERED: record.verification = RecordedVerification::Differs; break;
+    case QN_VERIFY_READ_FAILED: record.verification = RecordedVerification::Unreadable; break;
+    default: record.verification = RecordedVerification::NotDone; break;
+    }
     host_.FileRecorded(record);
 
     if (result.purged) {

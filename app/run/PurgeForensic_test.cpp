@@ -3,8 +3,10 @@
 // window with subfolders and "delete empty folders"; afterwards the raw
 // device holds no marker and no folder of the tree is left. A hostile tree
 // (odd names, a hard link and a folder swapped for a link during the purge)
-// loses its files and nothing outside it. Needs root to mount; says so and
-// skips otherwise.
+// loses its files and nothing outside it. A file whose bytes on the device
+// are changed under its last pass (while the page cache still holds the
+// pass) is kept, and its line says it could not be verified. Needs root to
+// mount; says so and skips otherwise.
 #include "platform/testing/ScopedMount.h"
 #include "run/PurgeEngine.h"
 #include "run/frmReport.h"
@@ -18,7 +20,11 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +100,58 @@ QByteArray ReadAll(const QByteArray &path)
         content.append(buffer, got);
     ::close(fd);
     return content;
+}
+
+// Where the file's first 4096 bytes lie on its device, or -1 when the file
+// system does not say plainly.
+qint64 FirstBlockOnDevice(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    alignas(struct fiemap) unsigned char request[sizeof(struct fiemap) + sizeof(struct fiemap_extent)] = {};
+    auto *map = reinterpret_cast<struct fiemap *>(request);
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = 1;
+    const int rc = ::ioctl(fd, FS_IOC_FIEMAP, map);
+    ::close(fd);
+    const struct fiemap_extent &extent = map->fm_extents[0];
+    const quint32 unclear = FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_ENCODED
+        | FIEMAP_EXTENT_DATA_INLINE | FIEMAP_EXTENT_NOT_ALIGNED;
+    if (rc != 0 || map->fm_mapped_extents != 1 || extent.fe_logical != 0 || (extent.fe_flags & unclear)
+        || extent.fe_physical % 4096 != 0)
+        return -1;
+    return qint64(extent.fe_physical);
+}
+
+// The first 4096 bytes of path: through the page cache, or from the device
+// (O_DIRECT).
+QByteArray FirstBlock(const QByteArray &path, bool direct)
+{
+    void *buffer = nullptr;
+    if (::posix_memalign(&buffer, 4096, 4096) != 0)
+        return {};
+    QByteArray block;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | (direct ? O_DIRECT : 0));
+    if (fd >= 0 && ::pread(fd, buffer, 4096, 0) > 0)
+        block = QByteArray(static_cast<const char *>(buffer), 4096);
+    if (fd >= 0)
+        ::close(fd);
+    ::free(buffer);
+    return block;
+}
+
+// Into the image behind the loop device (the kernel refuses writes to a
+// mounted block device), where the loop device reads it from.
+bool WriteImageBlock(const QString &image, qint64 offset, char fill)
+{
+    const QByteArray block(4096, fill);
+    const int fd = ::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::pwrite(fd, block.constData(), 4096, offset) == 4096 && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return written;
 }
 
 } // namespace
@@ -240,6 +298,57 @@ private slots:
         ::sync();
         QCOMPARE(CountOnDevice(mount->loopDevice(), kPrefix, &why), qint64(0));
         QVERIFY(CountOnDevice(mount->loopDevice(), kOutside, &why) > 0);
+    }
+
+    // The device under one file is changed (in the image behind the loop
+    // device) right after that file's only block of its only pass
+    // was flushed: the page cache still holds the pass, the device does
+    // not. The run's read-back must believe the device: the file stays and
+    // its line says so; its neighbour is purged as usual.
+    void readBackThatDiffersOnTheDeviceKeepsTheFile()
+    {
+        QString why;
+        if (!BindEngine(&why))
+            QFAIL(qPrintable(why));
+        QTemporaryDir imageFolder;
+        QTemporaryDir mountPoint;
+        auto mount = ScopedMount::MakeExt4Image(imageFolder.path(), mountPoint.path(), 32 << 20, 4096, &why);
+        if (!mount)
+            QSKIP(qPrintable(QStringLiteral("loop mounts are impossible here: ") + why));
+
+        const QByteArray root = QFile::encodeName(mountPoint.path()) + "/tree/";
+        QCOMPARE(::mkdir(root.constData(), 0755), 0);
+        const QByteArray tampered = root + "tampered.txt";
+        QVERIFY(WriteDurably(tampered, Filled(Marker(0), 5000)));
+        QVERIFY(WriteDurably(root + "sound.txt", Filled(Marker(1), 5000)));
+        const qint64 where = FirstBlockOnDevice(tampered);
+        QVERIFY2(where >= 0, "the file's place on the device is not known");
+
+        bool written = false;
+        EngineHook hook("tampered.txt", [&] { written = WriteImageBlock(mount->image(), where, 'T'); });
+        ScriptedUser user;
+        FakeRunSetup setup;
+        frmReport report(setup);
+        report.show();
+        report.ProcessFiles(
+            RequestFromSetup(RunKind::Purge, setup, QFile::decodeName(root), QStringLiteral("*.txt")));
+        QVERIFY(hook.Fired());
+        QVERIFY(written);
+
+        const QString text = report.ReportText();
+        QVERIFY2(text.startsWith(QFile::decodeName(root) + "\r\n" + "sound.txt (5,000 bytes) purged.\r\n"
+                                 + "tampered.txt (5,000 bytes): the overwrite could not be verified, not deleted.\r\n\r\n"
+                                 + "Number of files: 2\r\nNumber of files purged: 1\r\n"),
+                 qPrintable(text));
+        QCOMPARE(report.LastResult().intNumFilesPurged, qint64(1));
+        QVERIFY(QFileInfo::exists(QFile::decodeName(tampered)));
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(root + "sound.txt")));
+        // The device holds the change; the cache still holds the pass, which
+        // a read from it would have found as written.
+        QCOMPARE(FirstBlock(tampered, true), QByteArray(4096, 'T'));
+        const QByteArray cached = FirstBlock(tampered, false);
+        QVERIFY2(!cached.isEmpty() && cached != QByteArray(4096, 'T') && !cached.startsWith(Marker(0)),
+                 "the premise: the page cache held the pass");
     }
 };
 

@@ -96,7 +96,8 @@ private:
 
 bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
-                  const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected)
+                  const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected,
+                  bool verifyLastPass)
 {
     Fail(failure, PurgeFailure::None);
 
@@ -158,6 +159,7 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
 
     qn_purge_report report {};
     report.size = sizeof report;
+    report.verify = verifyLastPass ? 1 : 0;
     resultCode = CallEngine(path, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,
                             progress ? ForwardProgress : nullptr,
                             progress ? const_cast<PurgeProgress *>(&progress) : nullptr, &report);
@@ -173,6 +175,9 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
     }
     if (failure && resultCode < EngineResult::Success)
         failure->systemError = systemError;
+    if (failure && report.size >= offsetof(qn_purge_report, verify_result) + sizeof report.verify_result
+        && report.verify)
+        failure->readBack = report.verify_result;
     return resultCode >= EngineResult::Success;
 }
 
@@ -205,6 +210,11 @@ QString PurgeOutcomeText(bool purged, int code, int systemError)
         return QStringLiteral(": invalid purge type.");
     case EngineResult::ChangedDuringPurge:
         return QStringLiteral(": changed by another program while it was purged, not deleted.");
+    case EngineResult::NotVerified:
+        if (systemError != 0)
+            return QStringLiteral(": the overwrite could not be verified (") + SystemErrorText(systemError)
+                + QStringLiteral("), not deleted.");
+        return QStringLiteral(": the overwrite could not be verified, not deleted.");
     case ReadOnlyRefused:
         return QStringLiteral(": file is read-only, not purged.\r\n"
                               "(Perhaps file is in use by another program.)");

@@ -38,6 +38,10 @@ struct PurgeFailure {
     // With kind None: the system's error behind the engine's failure code
     // (errno), 0 when the engine gave none.
     int systemError = 0;
+    // With kind None: what the engine's read-back of the last pass found
+    // (enum qn_verify_result; not done when it was not asked for or the
+    // engine cannot read back).
+    int readBack = 0;
 };
 
 // Purges one file. Returns true when the engine reported success; resultCode
@@ -52,11 +56,14 @@ struct PurgeFailure {
 // bit changes; it is not restored). With purgeSlack the engine gets the
 // cluster size of the file's file system, otherwise slack 0 and cluster size
 // -1. On a failure outside the engine's codes, returns false with *failure
-// set and the file untouched.
+// set and the file untouched. With verifyLastPass the engine reads the last
+// pass back from the device and keeps a file that does not read back as
+// written (EngineResult::NotVerified); an engine without the read-back
+// purges without it.
 bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr,
-                  const FileIdentity *expected = nullptr);
+                  const FileIdentity *expected = nullptr, bool verifyLastPass = false);
 
 // The same for a path in the program's text form.
 bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,

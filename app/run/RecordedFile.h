@@ -16,7 +16,7 @@ enum class RecordedOutcome {
 };
 
 // Whether the last pass was read back from the device and found as written.
-enum class RecordedVerification { NotDone, Verified, Differs };
+enum class RecordedVerification { NotDone, Verified, Differs, Unreadable };
 
 // Whether the file system said the file shared blocks with another file or
 // a snapshot (whose copies the purge cannot reach).

@@ -62,8 +62,7 @@ void RunRecord::Begin(const RunRequest &request, const QDateTime &start)
     method.passes = request.intNumberOfPasses;
     method.overwrites = request.intNumOverwrites;
     method.slack = request.options.blnPurgeSlack;
-    // The run does not read its last pass back yet.
-    method.verification = false;
+    method.verification = request.options.blnVerifyLastPass;
     method.deleteFiles = !request.options.blnDoNotDeletePurgedFiles;
     method.readOnlyAllowed = request.options.blnOKToPurgeReadOnlyFiles;
     method.deleteEmptyFolders = request.options.blnDeleteEmptyFolders;

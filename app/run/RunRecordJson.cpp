@@ -52,6 +52,7 @@ QString VerificationWord(RecordedVerification verification)
     switch (verification) {
     case RecordedVerification::Verified: return QStringLiteral("verified");
     case RecordedVerification::Differs: return QStringLiteral("differs");
+    case RecordedVerification::Unreadable: return QStringLiteral("unreadable");
     case RecordedVerification::NotDone: break;
     }
     return QStringLiteral("not done");

@@ -38,6 +38,7 @@ QString VerificationText(RecordedVerification verification)
     switch (verification) {
     case RecordedVerification::Verified: return QStringLiteral("verified");
     case RecordedVerification::Differs: return QStringLiteral("differs");
+    case RecordedVerification::Unreadable: return QStringLiteral("unreadable");
     case RecordedVerification::NotDone: break;
     }
     return QStringLiteral("not done");

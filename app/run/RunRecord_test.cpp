@@ -148,7 +148,9 @@ private slots:
             QCOMPARE(RecordPathBytes(file, "path"), e.path);   // the bytes, also of the Latin-1 name
             QCOMPARE(file.value("outcome").toString(), e.outcome);
             QCOMPARE(file.value("passes_done"), e.passes);
-            QCOMPARE(file.value("verification").toString(), QStringLiteral("not done"));
+            // What was overwritten was read back; nothing else was.
+            QCOMPARE(file.value("verification").toString(),
+                     e.outcome == QLatin1String("not purged") ? QStringLiteral("not done") : QStringLiteral("verified"));
             QVERIFY(file.value("shared_blocks").isNull());
             QCOMPARE(file.value("reason").toString(), e.reason);
             QCOMPARE(file.value("volume").toInteger(-1), qint64(0));
@@ -169,6 +171,7 @@ private slots:
         QCOMPARE(method.value("overwrites").toInt(), 8);
         QCOMPARE(method.value("delete_files").toBool(), !keep);
         QCOMPARE(method.value("class").toString(), QStringLiteral("Clear"));
+        QCOMPARE(method.value("verification").toBool(), true);
         const QJsonArray volumes = json.value("volumes").toArray();
         QCOMPARE(volumes.size(), 1);
         const QByteArray mountPoint = RecordPathBytes(volumes.at(0).toObject(), "mount_point");

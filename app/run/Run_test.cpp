@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
 #include <chrono>
 #include <sys/stat.h>
@@ -136,6 +137,39 @@ int32_t ReasoningEngine(const char *path, int32_t, int32_t, int32_t, int32_t, in
     return result;
 }
 
+// Stands in for the extended call with the read-back: "unverified.txt"
+// reads back otherwise than written, "unreadable.txt" may be written but not
+// read; every other file (and every file when no read-back is asked)
+// is purged. Counts the calls that asked for the read-back.
+std::atomic<int> readBacksAsked{0};
+int32_t ReadingBackEngine(const char *path, int32_t, int32_t, int32_t, int32_t, int32_t, qn_progress_fn, void *,
+                          qn_purge_report *report)
+{
+    const QByteArray name = QByteArray(path).mid(QByteArray(path).lastIndexOf('/') + 1);
+    const bool asked = report->size >= offsetof(qn_purge_report, verify_result) && report->verify != 0;
+    readBacksAsked += asked;
+    int32_t result = QN_PURGE_OK;
+    qn_purge_report out {};
+    out.size = sizeof out;
+    out.verify = asked;
+    out.verify_result = asked ? QN_VERIFY_MATCHED : QN_VERIFY_NOT_DONE;
+    if (asked && name == "unverified.txt") {
+        result = QN_PURGE_NOT_VERIFIED;
+        out.failed_step = QN_STEP_VERIFY;
+        out.verify_result = QN_VERIFY_DIFFERED;
+    } else if (asked && name == "unreadable.txt") {
+        result = QN_PURGE_NOT_VERIFIED;
+        out.failed_step = QN_STEP_VERIFY;
+        out.verify_result = QN_VERIFY_READ_FAILED;
+        out.system_error = EACCES;
+    } else {
+        ::unlink(path);
+    }
+    out.result = result;
+    *report = out;
+    return result;
+}
+
 } // namespace
 
 class RunTest : public QObject {
@@ -221,6 +255,38 @@ private slots:
                      + "Number of files: 6\r\nNumber of files purged: 1\r\n");
         QCOMPARE(result.intNumFilesPurged, 1);
         QVERIFY(tree.intact("changed.txt") && tree.intact("denied.txt"));
+    }
+
+    // The read-back is asked for unless the request turns it off; a file
+    // that does not read back as written stays, and its line says so.
+    void lastPassReadBackKeepsWhatDoesNotReadBack()
+    {
+        SetEngineExForTesting(ReadingBackEngine);
+        for (const bool verify : {true, false}) {
+            Tree tree;
+            for (const char *name : {"ok.txt", "unreadable.txt", "unverified.txt"})
+                tree.file(name);
+            readBacksAsked = 0;
+            ScriptedRunHost host;
+            RunRequest request = Request(RunKind::Purge, tree.root(), "*.txt");
+            if (!verify)
+                request.options.blnVerifyLastPass = false;
+            const RunResult result = Go(request, host);
+            if (!verify) {
+                QCOMPARE(readBacksAsked.load(), 0);
+                QCOMPARE(result.intNumFilesPurged, 3);
+                continue;
+            }
+            QCOMPARE(readBacksAsked.load(), 3);
+            QCOMPARE(WithoutClosingLine(host.report),
+                     tree.root() + "\r\n" + "ok.txt" + kLine
+                         + "unreadable.txt (57 bytes): the overwrite could not be verified (Permission denied), "
+                           "not deleted.\r\n"
+                         + "unverified.txt (57 bytes): the overwrite could not be verified, not deleted.\r\n"
+                         + "\r\n" + "Number of files: 3\r\nNumber of files purged: 1\r\nTotal KB purged: 0.06\r\n");
+            QCOMPARE(result.intNumFilesPurged, 1);
+            QVERIFY(tree.intact("unverified.txt") && tree.intact("unreadable.txt") && !tree.exists("ok.txt"));
+        }
     }
 
     // The real engine against a log that another thread keeps appending to

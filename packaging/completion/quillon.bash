@@ -40,7 +40,7 @@ _quillon()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--list --purge --spec --subfolders --type
-            --passes --slack --keep --read-only --delete-empty-folders
+            --passes --slack --keep --read-only --no-verify --delete-empty-folders
             --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root
             --files0-from --record --help --version' \
             -- "$cur"))

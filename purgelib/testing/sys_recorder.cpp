@@ -138,6 +138,53 @@ int rec_fdatasync(int fd)
     return active->forward_flushes ? real_sys.fdatasync(fd) : 0;
 }
 
+ssize_t rec_pread(int fd, void *data, size_t size, off_t offset)
+{
+    sys_event event = event_of(call::read);
+    event.fd = fd;
+    event.offset = offset;
+    event.size = static_cast<int64_t>(size);
+    event.pass = passes_begun;
+    if (int err = failure_for(event)) {
+        errno = err;
+        return -1;
+    }
+    active->events.push_back(event);
+    return real_sys.pread(fd, data, size, offset);
+}
+
+// Only the status flags are recorded: the lease calls of the watch go by
+// unseen, as they always have.
+int rec_fcntl(int fd, int cmd, int arg)
+{
+    if (cmd == F_SETFL) {
+        sys_event event = event_of(call::set_flags);
+        event.fd = fd;
+        event.flags = arg;
+        event.pass = passes_begun;
+        if (int err = failure_for(event)) {
+            errno = err;
+            return -1;
+        }
+        active->events.push_back(event);
+    }
+    return real_sys.fcntl(fd, cmd, arg);
+}
+
+int rec_fadvise(int fd, off_t offset, off_t length, int advice)
+{
+    sys_event event = event_of(call::advise);
+    event.fd = fd;
+    event.offset = offset;
+    event.size = length;
+    event.flags = advice;
+    event.pass = passes_begun;
+    if (int err = failure_for(event))
+        return err;
+    active->events.push_back(event);
+    return real_sys.fadvise(fd, offset, length, advice);
+}
+
 int rec_close(int fd)
 {
     sys_event event = event_of(call::close);
@@ -196,6 +243,9 @@ sys_recorder::sys_recorder()
     sys.openat = rec_openat;
     sys.unlinkat = rec_unlinkat;
     sys.pwrite = rec_pwrite;
+    sys.pread = rec_pread;
+    sys.fcntl = rec_fcntl;
+    sys.fadvise = rec_fadvise;
     sys.fdatasync = rec_fdatasync;
     sys.close = rec_close;
     sys.unlink = rec_unlink;

@@ -1,5 +1,7 @@
 // Test double for the engine's system-call table: records every open,
-// write, flush, close and unlink (with the bytes written), can pin the clock
+// write, flush, close and unlink (with the bytes written), every read at an
+// offset, status-flag change (fcntl F_SETFL) and cache advice (fadvise),
+// can pin the clock
 // that seeds the purge calls, and can fail, cut short or interrupt any call.
 // Installing a recorder swaps the table; destroying it puts the real one back.
 // A purge call writes all its passes through one descriptor; a pass begins
@@ -17,14 +19,14 @@
 
 namespace purgelib::testing {
 
-enum class call { open, write, flush, close, unlink, progress, pass_start };
+enum class call { open, write, flush, close, unlink, progress, pass_start, read, set_flags, advise };
 
 struct sys_event {
     call kind = call::open;
     int fd = -1;
-    int flags = 0;            // open
-    int64_t offset = 0;       // write; bytes_done for progress
-    int64_t size = 0;         // write; bytes_total for progress
+    int flags = 0;            // open, set_flags; the advice for advise
+    int64_t offset = 0;       // write, read; bytes_done for progress
+    int64_t size = 0;         // write, read (asked for); bytes_total for progress
     std::string path;         // open, unlink (the name alone for openat, unlinkat)
     int pass = 0;             // number of passes begun so far
     std::vector<unsigned char> data;  // write, when keep_data

@@ -9,7 +9,7 @@
 
 namespace {
 
-EnginePurgeFunction realEngine = nullptr;
+EnginePurgeExFunction realEngine = nullptr;
 QByteArray hookedName;
 std::function<void()> hookAction;
 std::atomic<bool> fired{false};
@@ -29,13 +29,14 @@ void OnProgress(int64_t done, int64_t total, void *context)
         forward->progress(done, total, forward->context);
 }
 
+// The extended call, as the program makes it (with the read-back it asks for).
 int32_t HookedEngine(const char *path, int32_t type, int32_t repetitions, int32_t deleteAfter, int32_t slack,
-                     int32_t cluster, qn_progress_fn progress, void *context)
+                     int32_t cluster, qn_progress_fn progress, void *context, qn_purge_report *report)
 {
     if (!realEngine)
         return -1;
     Forward forward{progress, context, QByteArray(path).endsWith(hookedName)};
-    return realEngine(path, type, repetitions, deleteAfter, slack, cluster, OnProgress, &forward);
+    return realEngine(path, type, repetitions, deleteAfter, slack, cluster, OnProgress, &forward, report);
 }
 
 } // namespace
@@ -49,14 +50,14 @@ EngineHook::EngineHook(const QByteArray &fileName, std::function<void()> action)
         // The library the program loads; opened again, it is the same one.
         void *library = ::dlopen(QFile::encodeName(EngineLibraryPath()).constData(), RTLD_NOW | RTLD_LOCAL);
         if (library)
-            realEngine = reinterpret_cast<EnginePurgeFunction>(::dlsym(library, "qn_purge_file_progress"));
+            realEngine = reinterpret_cast<EnginePurgeExFunction>(::dlsym(library, "qn_purge_file_ex"));
     }
-    SetEngineForTesting(HookedEngine);
+    SetEngineExForTesting(HookedEngine);
 }
 
 EngineHook::~EngineHook()
 {
-    SetEngineForTesting(nullptr);
+    SetEngineExForTesting(nullptr);
     hookAction = nullptr;
 }
 
