@@ -300,6 +300,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     file.sinceHandOver.start();
     file.bytes = bytes;
     file.readOnly = readOnly;
+    file.volume = purgedVolumes_.Noted(held);
     inFlight_.push_back(std::move(file));
 
     // Lines of files already done appear without waiting.
@@ -355,7 +356,11 @@ void Run::RetireOldestFile()
     }
     if (outcome.isEmpty())
         outcome = PurgeOutcomeText(result.purged, result.code, result.failure.systemError);
+    // The purge went on: the other file or the snapshot is the user's own.
+    if (result.purged && result.failure.sharedBlocks)
+        outcome += SharedBlocksText();
     if (result.purged) {
+        purgedVolumes_.Purged(file.volume);
         ++intNumFilesPurged;
         lngTotalBytes += file.bytes;
         if (!options_->blnDoNotDeletePurgedFiles)

@@ -38,6 +38,10 @@ struct PurgeFailure {
     // With kind None: the system's error behind the engine's failure code
     // (errno), 0 when the engine gave none.
     int systemError = 0;
+    // Whatever the kind: the file shared blocks with another file or a
+    // snapshot (a reflinked copy, FIEMAP_EXTENT_SHARED) when the engine
+    // was called, so its old contents stay there whatever the passes wrote.
+    bool sharedBlocks = false;
 };
 
 // Purges one file. Returns true when the engine reported success; resultCode
@@ -52,7 +56,8 @@ struct PurgeFailure {
 // bit changes; it is not restored). With purgeSlack the engine gets the
 // cluster size of the file's file system, otherwise slack 0 and cluster size
 // -1. On a failure outside the engine's codes, returns false with *failure
-// set and the file untouched.
+// set and the file untouched. Before the engine is called, the file system
+// is asked whether the file shares blocks (failure->sharedBlocks).
 bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr,
@@ -72,6 +77,10 @@ QString PurgeOutcomeText(bool purged, int code, int systemError = 0);
 // What the report appends after the name of a file that was left alone or
 // failed outside the engine's codes (failure.kind not None).
 QString PurgeFailureText(const PurgeFailure &failure);
+
+// What the report appends after " purged." for a file whose blocks were
+// shared (PurgeFailure::sharedBlocks).
+QString SharedBlocksText();
 
 // The report's words for a file with otherNames names besides the one
 // walked, ending with what was done ("not purged", "passed over").

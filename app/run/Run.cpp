@@ -67,10 +67,12 @@ void Run::ProcessFiles()
         } else if (request_.kind == RunKind::Purge) {
             fileOps_.SetSensitiveFileExtensions();
             storageNotes_ = StorageNotes(request_.storageFacts);
+            purgedVolumes_.Begin(request_.storageFacts);
             if (!EngineCallsMayOverlap())
                 filesInFlight_ = 1;
             PurgeFolder(held, startPath, request_.strFilespec, options_->blnPurgeSlack);
             SettleFilesInFlight();
+            TrimPurgedVolumes();
         } else {
             ListFolder(held, startPath, request_.strFilespec);
         }
@@ -290,6 +292,16 @@ ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QS
     if (!SettledForQuestion())
         return ReadOnlyAnswer::NotAsked;
     return host_.AllowReadOnly(path);
+}
+
+void Run::TrimPurgedVolumes()
+{
+    const QStringList lines = purgedVolumes_.TrimAll(blnStop, locale_,
+                                                      [this](int fd) { return TrimOnWorker(worker_, fd); });
+    for (const QString &line : lines)
+        WriteClosing(line + kCrLf);
+    if (!lines.isEmpty())
+        WriteClosing(kCrLf);
 }
 
 void Run::AppendSummary()

@@ -27,6 +27,7 @@
 #include "run/RunHost.h"
 #include "run/RunRequest.h"
 #include "run/StorageNotes.h"
+#include "run/TrimAfterPurge.h"
 #include "run/frmFileOps.h"
 
 #include <QElapsedTimer>
@@ -144,12 +145,15 @@ private:
     void ListingReportFull();
 
     void AppendSummary();
+    // One line per volume a file was purged on (TrimAfterPurge).
+    void TrimPurgedVolumes();
 
     RunRequest request_;
     RunHost &host_;
     const PurgeOptions *options_;     // the request's
     frmFileOps fileOps_;              // this run's decisions per sensitive extension
     StorageNotes storageNotes_{StorageFacts::None()};   // a purge's, made when it starts
+    PurgedVolumes purgedVolumes_;     // a purge's, begun when it starts
     // A file handed over, and the report text the walk wrote after it.
     struct FileInFlight {
         PurgeInFlight purge;
@@ -157,6 +161,7 @@ private:
         QElapsedTimer sinceHandOver;
         qint64 bytes = 0;
         ReadOnlyAnswer readOnly = ReadOnlyAnswer::No;
+        quint64 volume = 0;               // purgedVolumes_'s key
         QString textAfter;
     };
     std::deque<FileInFlight> inFlight_;   // oldest first
