@@ -49,6 +49,11 @@ struct Options {
                                             "ini, ovl, pif, swp, sys) without asking, also without a terminal. "
                                             "The anti-virus advice and read-only files are asked about as "
                                             "usual.")};
+    QCommandLineOption fillFreeSpace{
+        QStringLiteral("fill-free-space"),
+        QStringLiteral("After the purge, fill the free space of each copy-on-write volume (btrfs, zfs, f2fs and "
+                       "the like) it purged files on, as Fill disk does, and purge the dummy file: that "
+                       "overwrites the old contents those volumes keep, unless a snapshot holds them.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -56,7 +61,7 @@ struct Options {
     QList<QCommandLineOption> All() const
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly,
-                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, help, version};
+                deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, fillFreeSpace, help, version};
     }
 };
 
@@ -197,6 +202,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.blnYes = parser.isSet(options.yes);
     line.blnNoPreserveRoot = parser.isSet(options.noPreserveRoot);
     line.blnForce = parser.isSet(options.force);
+    line.blnFillFreeSpace = parser.isSet(options.fillFreeSpace);
     // As in the confirmation window, where these two are greyed without subfolders.
     if (!line.blnSubdirectories && (line.options.blnDeleteEmptyFolders || line.options.blnFolderNamesOnly))
         return Usage(QStringLiteral("--%1 goes with --subfolders.")
@@ -212,6 +218,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         line.blnConfirmFiles = false;
         line.blnYes = false;
         line.blnForce = false;
+        line.blnFillFreeSpace = false;
     }
     return line;
 }

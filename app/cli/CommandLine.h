@@ -33,6 +33,9 @@ struct CommandLine {
     bool blnCrossMounts = false;     // enter subfolders on other mounts
     bool blnNoPreserveRoot = false;  // a purge may start at "/"
     bool blnForce = false;    // a sensitive extension is purged without its question
+    // After a purge, the free space of each copy-on-write volume it purged
+    // on is filled with a dummy file, which is then purged.
+    bool blnFillFreeSpace = false;
     QString error;            // UsageError: what is wrong, the user's values as given (shown escaped)
     QString helpText;         // Help
 };

@@ -1,5 +1,6 @@
 #include "cli/TerminalRun.h"
 
+#include "cli/FillAfterPurge.h"
 #include "cli/TerminalHost.h"
 #include "main/PurgeTypeTexts.h"
 #include "platform/FolderEntries.h"
@@ -189,6 +190,7 @@ ExitStatus RunCommandLine(const CommandLine &line)
                                                      Unscramble(strScrambledOverwriteNoun));
     request.options = line.options;
     request.blnCrossMounts = line.blnCrossMounts;
+    request.blnTellOfFill = !line.blnFillFreeSpace;
 
     CatchStopSignals();
     TerminalHost host(settings);
@@ -251,6 +253,14 @@ ExitStatus RunCommandLine(const CommandLine &line)
         run.ProcessFiles();
         result = run.Result();
     }
+    bool filled = true;
+    if (line.blnFillFreeSpace && !result.blnStopped && !host.OutputFailed()) {
+        for (const QByteArray &volume : result.copyOnWriteVolumes) {
+            if (StopSignalled())
+                break;
+            filled = FillFreeSpaceAfterPurge(NameText(volume), host) && filled;
+        }
+    }
     if (result.intFilesLeftForDot > 0)
         host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
     // A reader that has gone (quillon --list | head) ends a listing quietly;
@@ -258,5 +268,6 @@ ExitStatus RunCommandLine(const CommandLine &line)
     if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
         host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
                      + QStringLiteral("); the run was stopped."));
-    return StatusOf(request, result, host.OutputFailed());
+    const ExitStatus status = StatusOf(request, result, host.OutputFailed());
+    return status == ExitStatus::Done && !filled ? ExitStatus::FilesLeft : status;
 }

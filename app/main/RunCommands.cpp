@@ -1,6 +1,7 @@
 #include "main/RunCommands.h"
 
 #include "main/CommandButton.h"
+#include "main/FillDiskCommand.h"
 #include "main/frmMain.h"
 #include "run/StartListing.h"
 #include "run/StartPurge.h"
@@ -44,14 +45,16 @@ void ConnectRunCommands(frmMain &window)
     QObject::connect(&window, &frmMain::purgeFilesRequested, &window, [&window] {
         PurgeFilesCommand(ReportWindow(window), window,
                           RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                                 &window, window.cmdProcessFiles[1], [&window] {
-                                     window.strFilespec.clear();
-                                     window.ShowTarget();
-                                 }});
+                                   &window, window.cmdProcessFiles[1],
+                                   [&window] {
+                                       window.strFilespec.clear();
+                                       window.ShowTarget();
+                                   },
+                                   [&window](const QString &volume) { return FillFreeSpaceOf(window, volume); }});
     });
     QObject::connect(&window, &frmMain::listFilesRequested, &window, [&window] {
         ListFilesCommand(ReportWindow(window), window,
                          RunStart{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                                  &window, window.cmdProcessFiles[2], {}});
+                                  &window, window.cmdProcessFiles[2], {}, {}});
     });
 }

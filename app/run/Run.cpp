@@ -101,6 +101,7 @@ RunResult Run::Result() const
     result.blnStopped = blnStop;
     result.blnStoppedByUser = blnStoppedByUser;
     result.strNextDirPath = strNextDirPath;
+    result.copyOnWriteVolumes = copyOnWriteVolumes_;
     return result;
 }
 
@@ -296,8 +297,9 @@ ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QS
 
 void Run::TrimPurgedVolumes()
 {
-    const QStringList lines = purgedVolumes_.TrimAll(blnStop, locale_,
+    const QStringList lines = purgedVolumes_.TrimAll(blnStop, request_.blnTellOfFill, locale_,
                                                       [this](int fd) { return TrimOnWorker(worker_, fd); });
+    copyOnWriteVolumes_ = purgedVolumes_.CopyOnWriteVolumes();
     for (const QString &line : lines)
         WriteClosing(line + kCrLf);
     if (!lines.isEmpty())

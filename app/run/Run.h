@@ -52,6 +52,9 @@ struct RunResult {
     bool blnStopped = false;          // the run ended before its walk was done
     bool blnStoppedByUser = false;    // ... because the user stopped or cancelled it
     QString strNextDirPath;           // the last subfolder entered (the start folder when none)
+    // Mount points of the copy-on-write volumes files were purged on, where
+    // filling the free space reaches the old contents.
+    QList<QByteArray> copyOnWriteVolumes;
 };
 
 class Run {
@@ -154,6 +157,7 @@ private:
     frmFileOps fileOps_;              // this run's decisions per sensitive extension
     StorageNotes storageNotes_{StorageFacts::None()};   // a purge's, made when it starts
     PurgedVolumes purgedVolumes_;     // a purge's, begun when it starts
+    QList<QByteArray> copyOnWriteVolumes_;
     // A file handed over, and the report text the walk wrote after it.
     struct FileInFlight {
         PurgeInFlight purge;

@@ -23,6 +23,11 @@ struct RunStart {
     // Purge only: empties the file specification and redraws the target rows
     // after a purge that deleted files, so that a second click cannot repeat it.
     std::function<void()> clearFilespec;
+    // Purge only: Fill disk's steps for the volume at this mount point, its
+    // fill confirmation left out (the offer was the question), and the
+    // dummy file deleted; gives the report's lines for the dummy file, empty
+    // when none was written. Unset: no offer.
+    std::function<QString(const QString &volume)> fillFreeSpace;
 };
 
 // Shows "No files specified." and gives false when the folder or

@@ -54,6 +54,14 @@ QString TrimLine(const QString &shownVolume, const std::optional<TrimOutcome> &o
     return lead + QStringLiteral("not done, it needs root; ") + how;
 }
 
+QString FillNote(const QString &shownVolume)
+{
+    return QStringLiteral("Note on ") + shownVolume
+        + QStringLiteral(": Filling the volume's free space now overwrites the old contents of the purged files, "
+                         "unless a snapshot holds them: Fill disk does it, or quillon --purge with "
+                         "--fill-free-space.");
+}
+
 PurgedVolumes::~PurgedVolumes()
 {
     CloseAll();
@@ -101,9 +109,10 @@ void PurgedVolumes::Purged(quint64 key)
     }
 }
 
-QStringList PurgedVolumes::TrimAll(bool stopped, const QLocale &locale,
+QStringList PurgedVolumes::TrimAll(bool stopped, bool tellOfFill, const QLocale &locale,
                                    const std::function<TrimOutcome(int fd)> &trim)
 {
+    copyOnWrite_.clear();
     std::vector<const Volume *> purged;
     for (const Volume &volume : volumes_) {
         if (volume.purged)
@@ -113,6 +122,7 @@ QStringList PurgedVolumes::TrimAll(bool stopped, const QLocale &locale,
               [](const Volume *a, const Volume *b) { return a->purgedOrder < b->purgedOrder; });
 
     QStringList lines;
+    std::optional<QList<MountEntry>> table;
     bool mayTrim = false;
     bool mayTrimKnown = false;
     for (const Volume *volume : purged) {
@@ -135,6 +145,15 @@ QStringList PurgedVolumes::TrimAll(bool stopped, const QLocale &locale,
         case TrimStep::Trim:
             lines.append(TrimLine(shown, trim(volume->fd), stopped, locale));
             break;
+        }
+        if (!table)
+            table = ReadMountTable(nullptr, facts_.procRoot);
+        const VolumeStorage storage = AssessVolume(table.value_or(QList<MountEntry>()), *entry, facts_);
+        if (std::any_of(storage.ofFileSystem.cbegin(), storage.ofFileSystem.cend(),
+                        [](const StorageFinding &f) { return f.reason == StorageReason::CopyOnWrite; })) {
+            copyOnWrite_.append(entry->mountPointBytes);
+            if (tellOfFill)
+                lines.append(FillNote(shown));
         }
     }
     CloseAll();

@@ -6,7 +6,9 @@
 // (StorageAssessment: DeviceAcceptsDiscards), the run trims it when the
 // process may (FreeSpaceTrim), and otherwise tells how to do it; one report
 // line per volume either way. Volumes where nothing was purged are left
-// alone.
+// alone. On a copy-on-write volume the purge wrote new blocks and left the
+// old ones free but unwritten; the run says that filling the free space
+// reaches them, and tells its host which volumes those are.
 //
 // Data flow: the walk notes the folder of each file it hands over (Noted)
 // and its outcome (Purged); the volume is held through a descriptor of that
@@ -44,6 +46,11 @@ TrimStep DecideTrim(std::optional<bool> discards, bool mayTrim, bool stopped);
 QString TrimLine(const QString &shownVolume, const std::optional<TrimOutcome> &outcome, bool stopped,
                  const QLocale &locale);
 
+// The note for a copy-on-write volume files were purged on: the old blocks
+// of the purged files stay until something overwrites them, which filling
+// the volume's free space does.
+QString FillNote(const QString &shownVolume);
+
 // The shell's spelling of a word: as it is when nothing in it is special,
 // else in single quotes.
 QString ShellWord(const QString &word);
@@ -63,9 +70,16 @@ public:
     quint64 Noted(const HeldFolder &folder);
     void Purged(quint64 key);
 
-    // The report lines, in the order the volumes were first purged on.
-    // trim does the trimming of the file system of a descriptor.
-    QStringList TrimAll(bool stopped, const QLocale &locale, const std::function<TrimOutcome(int fd)> &trim);
+    // The report lines, in the order the volumes were first purged on: the
+    // trim's, and with tellOfFill, for a copy-on-write volume, how filling
+    // its free space reaches the old blocks (FillNote). trim does the
+    // trimming of the file system of a descriptor.
+    QStringList TrimAll(bool stopped, bool tellOfFill, const QLocale &locale,
+                        const std::function<TrimOutcome(int fd)> &trim);
+
+    // After TrimAll: the mount points of the copy-on-write volumes purged
+    // on, in the same order.
+    QList<QByteArray> CopyOnWriteVolumes() const { return copyOnWrite_; }
 
 private:
     struct Volume {
@@ -79,6 +93,7 @@ private:
     StorageFacts facts_ = StorageFacts::None();
     std::vector<Volume> volumes_;
     qint64 purgedSoFar_ = 0;
+    QList<QByteArray> copyOnWrite_;
 };
 
 // Trims on one of the worker's threads and lets events through meanwhile

@@ -143,7 +143,7 @@ private slots:
         FakeSystemTree tree;
         tree.mountInfo(QStringLiteral("%1 1 7:5 / /vol rw - ext4 /dev/loop5 rw\n"
                                       "%2 1 8:0 / /disk rw - ext4 /dev/sda rw\n"
-                                      "%3 1 7:6 / /media/ann/My\\040Stick rw - vfat /dev/loop6 rw\n")
+                                      "%3 1 7:6 / /media/ann/My\\040Stick rw - btrfs /dev/loop6 rw\n")
                            .arg(temp.MountId())
                            .arg(proc.MountId())
                            .arg(sys.MountId())
@@ -160,6 +160,7 @@ private slots:
 
         int trims = 0;
         bool oneKeyPerVolume = true;
+        QList<QByteArray> copyOnWrite;
         const auto trim = [&](int) { return TrimOutcome{true, quint64(++trims) * 4096, 0}; };
         const auto volumes = [&](bool stopped, bool purgeSys) {
             PurgedVolumes purged;
@@ -173,20 +174,26 @@ private slots:
             purged.Purged(onProc);
             purged.Purged(onTemp);
             purged.Purged(onTemp);
-            return purged.TrimAll(stopped, QLocale(), trim);
+            const QStringList lines = purged.TrimAll(stopped, true, QLocale(), trim);
+            copyOnWrite = purged.CopyOnWriteVolumes();
+            return lines;
         };
 
         WriteStatus(tree, "000001ffffffffff");
         // In the order files were first purged on them; none for the disk
         // that does not discard, none for a volume nothing was purged on.
+        // A copy-on-write volume also gets the note on filling its free space.
         QCOMPARE(volumes(false, true),
                  (QStringList{"Trim of /media/ann/My Stick: 4,096 bytes of free space handed to the device for "
                               "erasing.",
+                              FillNote("/media/ann/My Stick"),
                               "Trim of /vol: 8,192 bytes of free space handed to the device for erasing."}));
+        QCOMPARE(copyOnWrite, QList<QByteArray>{"/media/ann/My Stick"});
         QCOMPARE(volumes(false, false),
                  QStringList{"Trim of /vol: 12,288 bytes of free space handed to the device for erasing."});
         QCOMPARE(trims, 3);
         QVERIFY(oneKeyPerVolume);
+        QVERIFY(copyOnWrite.isEmpty());
 
         QCOMPARE(volumes(true, false),
                  QStringList{"Trim of /vol: not done, the purge was stopped; to hand the free space to the device "
@@ -201,7 +208,7 @@ private slots:
         PurgedVolumes none;
         none.Begin(StorageFacts::None());
         none.Purged(none.Noted(temp));
-        QCOMPARE(none.TrimAll(false, QLocale(), trim), QStringList());
+        QCOMPARE(none.TrimAll(false, true, QLocale(), trim), QStringList());
     }
 };
 

@@ -33,6 +33,7 @@ _quillon()
         COMPREPLY=($(compgen -W '--list --purge --spec --subfolders --type
             --passes --slack --keep --read-only --delete-empty-folders
             --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root
+            --fill-free-space
             --help --version' \
             -- "$cur"))
         return
