@@ -52,7 +52,7 @@ struct Options {
     QCommandLineOption fillFreeSpace{
         QStringLiteral("fill-free-space"),
         QStringLiteral("After the purge, fill the free space of each copy-on-write volume (btrfs, zfs, f2fs and "
-                       "the like) it purged files on, as Fill disk does, and purge the dummy file: that "
+                       "the like) it purged files on, as Fill disk does, and delete the dummy file: that "
                        "overwrites the old contents those volumes keep, unless a snapshot holds them.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
