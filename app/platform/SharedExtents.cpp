@@ -6,6 +6,7 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <vector>
 
 int FiemapIoctl(int fd, struct fiemap *map)
@@ -15,6 +16,24 @@ int FiemapIoctl(int fd, struct fiemap *map)
         rc = ::ioctl(fd, FS_IOC_FIEMAP, map);
     } while (rc < 0 && errno == EINTR);
     return rc < 0 ? errno : 0;
+}
+
+bool FileSystemMayShareBlocks(int fd)
+{
+    // linux/magic.h; bcachefs and ocfs2 are not in every version of it.
+    constexpr unsigned long kBtrfs = 0x9123683E;
+    constexpr unsigned long kXfs = 0x58465342;
+    constexpr unsigned long kOcfs2 = 0x7461636f;
+    constexpr unsigned long kBcachefs = 0xca451a4e;
+    struct statfs fs;
+    int rc;
+    do {
+        rc = ::fstatfs(fd, &fs);
+    } while (rc < 0 && errno == EINTR);
+    if (rc != 0)
+        return true;   // cannot tell: the map decides
+    const unsigned long type = static_cast<unsigned long>(fs.f_type);
+    return type == kBtrfs || type == kXfs || type == kOcfs2 || type == kBcachefs;
 }
 
 std::optional<bool> FileHasSharedExtents(int fd, const FiemapCall &call)

@@ -24,6 +24,12 @@ using FiemapCall = std::function<int(int fd, struct fiemap *map)>;
 // The real ioctl, retried on EINTR.
 int FiemapIoctl(int fd, struct fiemap *map);
 
+// Whether the file system of fd can share blocks between files at all
+// (btrfs, xfs, ocfs2, bcachefs: fstatfs). Elsewhere the map is not asked:
+// on ext4 it would only cost time, and its FIEMAP_FLAG_SYNC would write out
+// a file just written before the purge overwrites it.
+bool FileSystemMayShareBlocks(int fd);
+
 // fd: the file, opened for anything but O_PATH (an O_PATH descriptor cannot
 // be asked). nullopt when the file system cannot tell (tmpfs, network file
 // systems, an error).

@@ -136,6 +136,11 @@ private slots:
         QVERIFY(fd >= 0);
         const std::optional<bool> shared = FileHasSharedExtents(fd);
         ::close(fd);
+        // Only file systems that can share are asked at all.
+        const int cannotShare = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        QVERIFY(cannotShare >= 0);
+        QVERIFY(!FileSystemMayShareBlocks(cannotShare));
+        ::close(cannotShare);
         // tmpfs cannot tell; a disk file system finds nothing shared.
         if (!shared)
             QSKIP("the temporary folder's file system has no extent map");

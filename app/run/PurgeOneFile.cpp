@@ -92,7 +92,7 @@ public:
         const int readable = OpenRetrying(AT_FDCWD, self.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (readable < 0)
             return false;
-        const bool shared = FileHasSharedExtents(readable).value_or(false);
+        const bool shared = FileSystemMayShareBlocks(readable) && FileHasSharedExtents(readable).value_or(false);
         ::close(readable);
         return shared;
     }
