@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -740,7 +741,12 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(note), qPrintable(err));
-        QVERIFY2(out.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
+        // A stopped purge trims nothing; where the device takes discards, its
+        // line says so before the summary.
+        static const QRegularExpression trimLine("\nTrim of [^\n]*: not done, the purge was stopped; [^\n]*\n\n");
+        QString shown = out;
+        shown.replace(trimLine, "\n");
+        QVERIFY2(shown.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
                  qPrintable(out));
         // Either gone or overwritten in full: never the old contents.
         QFile left(tree.path("big.dat"));

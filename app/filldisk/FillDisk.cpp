@@ -94,25 +94,25 @@ void FillDisk::Command(const FillDiskHost &host)
         return;
 
     const QString drive = dialog->SelectedDrive();
-    bool typeRefused = false;
-    FillChosen(drive, host, true, &typeRefused);
-    if (!typeRefused)
+    bool endedSilently = false;
+    FillChosen(drive, host, true, &endedSilently);
+    if (!endedSilently)
         MsgBox(FillClosingMessage(drive), title, MsgIcon::None);
 }
 
 QString FillDisk::FillVolume(const QString &drive, const FillDiskHost &host, bool confirm)
 {
-    bool typeRefused = false;
-    return FillChosen(drive, host, confirm, &typeRefused);
+    bool endedSilently = false;
+    return FillChosen(drive, host, confirm, &endedSilently);
 }
 
-QString FillDisk::FillChosen(const QString &drive, const FillDiskHost &host, bool confirm, bool *typeRefused)
+QString FillDisk::FillChosen(const QString &drive, const FillDiskHost &host, bool confirm, bool *endedSilently)
 {
     const QString title = FillDiskTitle();
     const int type = system_.driveTypeOf(drive);
     if (type != DriveTypeRemovable && type != DriveTypeFixed) {
         MsgBox(DriveTypeWarning(drive), title, MsgIcon::Warning);
-        *typeRefused = true;
+        *endedSilently = true;
         return QString();
     }
 
@@ -139,8 +139,10 @@ QString FillDisk::FillChosen(const QString &drive, const FillDiskHost &host, boo
         MsgBox(EarlierDummyFilesMessage(drive, earlier), title, MsgIcon::Information);
     if (confirm) {
         const QString question = FillConfirmation(drive, freeBytes, system_.storageNotes(drive));
-        if (MsgBox(question, title, MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Cancel) != MsgAnswer::Yes)
+        if (MsgBox(question, title, MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Cancel) != MsgAnswer::Yes) {
+            *endedSilently = true;
             return QString();
+        }
     }
     return WriteDummyFile(drive, folder.folder, freeBytes, host);
 }

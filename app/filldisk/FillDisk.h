@@ -48,9 +48,10 @@ public:
 private:
     QString PreselectedDrive(const FillDiskHost &host) const;
     void Place(QWidget *dialog, const FillDiskHost &host) const;
-    // typeRefused: the volume is no fixed or removable disk (then the
-    // command shows no closing message).
-    QString FillChosen(const QString &drive, const FillDiskHost &host, bool confirm, bool *typeRefused);
+    // endedSilently: the volume is no fixed or removable disk, or the
+    // confirmation was not answered yes (then the command shows no closing
+    // message).
+    QString FillChosen(const QString &drive, const FillDiskHost &host, bool confirm, bool *endedSilently);
     QString WriteDummyFile(const QString &drive, const QString &folder, qint64 freeBytes, const FillDiskHost &host);
 
     QWidget *parent_;
