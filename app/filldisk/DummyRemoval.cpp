@@ -54,7 +54,8 @@ QString DummyRemovalReport(const QString &path, const DummyRemoval &removal, con
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString crlf = QStringLiteral("\r\n");
-    QString line = ShownText(path.left(slash + 1)) + crlf + ShownText(path.mid(slash + 1));
+    // Apart from the closing line of the purge before it.
+    QString line = crlf + ShownText(path.left(slash + 1)) + crlf + ShownText(path.mid(slash + 1));
     if (removal.removed) {
         line += QStringLiteral(" (") + locale.toString(removal.bytes)
             + QStringLiteral(" bytes) deleted: it held only the fill's own blocks, and overwriting it on a "

@@ -20,6 +20,6 @@ struct DummyRemoval {
 
 DummyRemoval RemoveDummyFile(const QByteArray &path);
 
-// The report's lines for it (CR LF line ends): the folder, then the file's
-// line, then an empty line, as a purge writes a folder.
+// The report's lines for it (CR LF line ends): an empty line, the folder,
+// the file's line and an empty line, as a purge writes a folder.
 QString DummyRemovalReport(const QString &path, const DummyRemoval &removal, const QLocale &locale);
