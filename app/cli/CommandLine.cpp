@@ -63,6 +63,11 @@ struct Options {
                                              "with its outcome, the volumes and the disks beneath them. FILE may "
                                              "not lie inside the target."),
                               QStringLiteral("FILE")};
+    QCommandLineOption fillFreeSpace{
+        QStringLiteral("fill-free-space"),
+        QStringLiteral("After the purge, fill the free space of each copy-on-write volume (btrfs, zfs, f2fs and "
+                       "the like) it purged files on, as Fill disk does, and delete the dummy file: that "
+                       "overwrites the old contents those volumes keep, unless a snapshot holds them.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version.")};
@@ -71,7 +76,7 @@ struct Options {
     {
         return {list, purge, spec, subfolders, type, passes, slack, keep, readOnly, noVerify,
                 deleteEmpty, namesOnly, confirm, yes, force, crossMounts, noPreserveRoot, files0From,
-                record, help, version};
+                record, fillFreeSpace, help, version};
     }
 };
 
@@ -222,6 +227,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     line.blnYes = parser.isSet(options.yes);
     line.blnNoPreserveRoot = parser.isSet(options.noPreserveRoot);
     line.blnForce = parser.isSet(options.force);
+    line.blnFillFreeSpace = parser.isSet(options.fillFreeSpace);
     // As in the confirmation window, where these two are greyed without subfolders.
     if (!line.blnSubdirectories && (line.options.blnDeleteEmptyFolders || line.options.blnFolderNamesOnly))
         return Usage(QStringLiteral("--%1 goes with --subfolders.")
@@ -249,6 +255,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         line.blnConfirmFiles = false;
         line.blnYes = false;
         line.blnForce = false;
+        line.blnFillFreeSpace = false;
     }
     return line;
 }

@@ -36,6 +36,9 @@ struct CommandLine {
     bool blnNoPreserveRoot = false;  // a purge may start at "/"
     bool blnForce = false;    // a sensitive extension is purged without its question
     QString strRecordPath;    // --record: where the purge's record goes (empty: none)
+    // After a purge, the free space of each copy-on-write volume it purged
+    // on is filled with a dummy file, which is then purged.
+    bool blnFillFreeSpace = false;
     QString error;            // UsageError: what is wrong, the user's values as given (shown escaped)
     QString helpText;         // Help
 };

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -195,13 +196,21 @@ Outcome RunOnTerminal(const QStringList &arguments, const QList<Exchange> &conve
 }
 
 // A purge's report without its closing date and time line, and without the
-// notes on what the storage of this machine keeps (they depend on the disk
-// the test runs on).
+// notes on what the storage of this machine keeps and the trim of its free
+// space with the blank line after it (they depend on the disk the test runs
+// on, and on whether it runs as root).
 QString WithoutClosingLine(const QString &report)
 {
     const qsizetype end = report.lastIndexOf(QLatin1Char('\n'), report.size() - 2);
     QStringList lines = report.left(end + 1).split(QLatin1Char('\n'));
     lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("Note on ")); });
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].startsWith(QLatin1String("Trim of "))) {
+            const bool blankAfter = i + 1 < lines.size() && lines[i + 1].isEmpty()
+                && (i + 2 >= lines.size() || !lines[i + 2].startsWith(QLatin1String("Trim of ")));
+            lines.remove(i, blankAfter ? 2 : 1);
+        }
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -787,7 +796,12 @@ private slots:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(note), qPrintable(err));
-        QVERIFY2(out.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
+        // A stopped purge trims nothing; where the device takes discards, its
+        // line says so before the summary.
+        static const QRegularExpression trimLine("\nTrim of [^\n]*: not done, the purge was stopped; [^\n]*\n\n");
+        QString shown = out;
+        shown.replace(trimLine, "\n");
+        QVERIFY2(shown.contains("big.dat (8,388,608 bytes) purged.\n\nPurge operation was stopped.\n"),
                  qPrintable(out));
         // Either gone or overwritten in full: never the old contents.
         QFile left(tree.path("big.dat"));

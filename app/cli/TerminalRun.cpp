@@ -1,5 +1,6 @@
 #include "cli/TerminalRun.h"
 
+#include "cli/FillAfterPurge.h"
 #include "cli/TerminalHost.h"
 #include "main/PurgeTypeTexts.h"
 #include "platform/FolderEntries.h"

@@ -94,36 +94,57 @@ void FillDisk::Command(const FillDiskHost &host)
         return;
 
     const QString drive = dialog->SelectedDrive();
+    bool endedSilently = false;
+    FillChosen(drive, host, true, &endedSilently);
+    if (!endedSilently)
+        MsgBox(FillClosingMessage(drive), title, MsgIcon::None);
+}
+
+QString FillDisk::FillVolume(const QString &drive, const FillDiskHost &host, bool confirm)
+{
+    bool endedSilently = false;
+    return FillChosen(drive, host, confirm, &endedSilently);
+}
+
+QString FillDisk::FillChosen(const QString &drive, const FillDiskHost &host, bool confirm, bool *endedSilently)
+{
+    const QString title = FillDiskTitle();
     const int type = system_.driveTypeOf(drive);
     if (type != DriveTypeRemovable && type != DriveTypeFixed) {
         MsgBox(DriveTypeWarning(drive), title, MsgIcon::Warning);
-        return;
+        *endedSilently = true;
+        return QString();
     }
 
     const qint64 freeBytes = system_.availableSpaceOf(drive);
     if (freeBytes == 0) {
         MsgBox(NoFreeSpaceMessage(drive), title, MsgIcon::Information);
-    } else if (freeBytes < MinFillSpace) {   // failed queries (negative) included
+        return QString();
+    }
+    if (freeBytes < MinFillSpace) {   // failed queries (negative) included
         MsgBox(TooLittleSpaceMessage(drive), title, MsgIcon::Information);
-    } else {
-        // Asked before the confirmation: a volume nobody may write on is not
-        // worth a question.
-        const DummyFolderChoice folder = ChooseDummyFolder(drive, system_);
-        if (folder.folder.isEmpty()) {
-            MsgBox(NoDummyFolderMessage(drive, folder), title, MsgIcon::Warning);
-        } else {
-            // A fill that was killed, or whose file was never purged, left
-            // its file here; the user may purge it first, or fill beside it.
-            const QList<EarlierDummyFile> earlier = system_.earlierDummyFiles(folder.folder);
-            if (!earlier.isEmpty())
-                MsgBox(EarlierDummyFilesMessage(drive, earlier), title, MsgIcon::Information);
-            const QString question = FillConfirmation(drive, freeBytes, system_.storageNotes(drive));
-            if (MsgBox(question, title, MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Cancel) != MsgAnswer::Yes)
-                return;
-            WriteDummyFile(drive, folder.folder, freeBytes, host);
+        return QString();
+    }
+    // Asked before the confirmation: a volume nobody may write on is not
+    // worth a question.
+    const DummyFolderChoice folder = ChooseDummyFolder(drive, system_);
+    if (folder.folder.isEmpty()) {
+        MsgBox(NoDummyFolderMessage(drive, folder), title, MsgIcon::Warning);
+        return QString();
+    }
+    // A fill that was killed, or whose file was never purged, left its file
+    // here; the user may purge it first, or fill beside it.
+    const QList<EarlierDummyFile> earlier = system_.earlierDummyFiles(folder.folder);
+    if (!earlier.isEmpty())
+        MsgBox(EarlierDummyFilesMessage(drive, earlier), title, MsgIcon::Information);
+    if (confirm) {
+        const QString question = FillConfirmation(drive, freeBytes, system_.storageNotes(drive));
+        if (MsgBox(question, title, MsgIcon::None, MsgButtons::YesNoCancel, MsgAnswer::Cancel) != MsgAnswer::Yes) {
+            *endedSilently = true;
+            return QString();
         }
     }
-    MsgBox(FillClosingMessage(drive), title, MsgIcon::None);
+    return WriteDummyFile(drive, folder.folder, freeBytes, host);
 }
 
 QString FillDisk::PreselectedDrive(const FillDiskHost &host) const
@@ -146,16 +167,18 @@ void FillDisk::Place(QWidget *dialog, const FillDiskHost &host) const
                                frame.top() + host.menuFrame->y() + host.commandButton->y() + TwipsToPixelsY(330)));
 }
 
-void FillDisk::WriteDummyFile(const QString &drive, const QString &folder, qint64 freeBytes, const FillDiskHost &host)
+QString FillDisk::WriteDummyFile(const QString &drive, const QString &folder, qint64 freeBytes,
+                                 const FillDiskHost &host)
 {
     const QString path = NextFreeFileName(DummyStartName(folder));
     if (path.isEmpty()) {
         // Every name from dummy1 up the code table is taken.
         MsgBox(FillErrorMessage(EEXIST), QStringLiteral("Error"), MsgIcon::Warning);
-        return;
+        return QString();
     }
     DisabledFrames disabled(host.frames);
     frmFillDisk *window = FillWindow();
     Place(window, host);
-    window->WriteDummyFile(path, drive, freeBytes, system_);
+    const DummyFileOutcome outcome = window->WriteDummyFile(path, drive, freeBytes, system_);
+    return outcome.created ? path : QString();
 }

@@ -34,13 +34,25 @@ public:
 
     void Command(const FillDiskHost &host);
 
+    // The steps of the command for a volume already chosen (drive, a mount
+    // point): the drive type, the free space, the folder, earlier dummy
+    // files, and, when confirm, the fill's own confirmation; then the fill.
+    // Gives the path of the dummy file written (empty when none was), kept
+    // for the caller to purge. A purge on a copy-on-write volume offers
+    // this, its offer being the question.
+    QString FillVolume(const QString &drive, const FillDiskHost &host, bool confirm = false);
+
     frmSpecifyDrive *SpecifyDrive();
     frmFillDisk *FillWindow();
 
 private:
     QString PreselectedDrive(const FillDiskHost &host) const;
     void Place(QWidget *dialog, const FillDiskHost &host) const;
-    void WriteDummyFile(const QString &drive, const QString &folder, qint64 freeBytes, const FillDiskHost &host);
+    // endedSilently: the volume is no fixed or removable disk, or the
+    // confirmation was not answered yes (then the command shows no closing
+    // message).
+    QString FillChosen(const QString &drive, const FillDiskHost &host, bool confirm, bool *endedSilently);
+    QString WriteDummyFile(const QString &drive, const QString &folder, qint64 freeBytes, const FillDiskHost &host);
 
     QWidget *parent_;
     FillDiskSystem system_;

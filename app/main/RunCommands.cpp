@@ -1,6 +1,7 @@
 #include "main/RunCommands.h"
 
 #include "main/CommandButton.h"
+#include "main/FillDiskCommand.h"
 #include "main/frmMain.h"
 #include "run/StartListing.h"
 #include "run/StartPurge.h"
@@ -48,12 +49,13 @@ void ConnectRunCommands(frmMain &window)
                            window.ClearSeveralFiles();
                            window.ShowTarget();
                        },
-                       window.SeveralFiles()};
+                       window.SeveralFiles(),
+                       [&window](const QString &volume) { return FillFreeSpaceOf(window, volume); }};
         PurgeFilesCommand(ReportWindow(window), window, start);
     });
     QObject::connect(&window, &frmMain::listFilesRequested, &window, [&window] {
         const RunStart start{window.strDirpath, window.strFilespec, {window.fraMenu, window.fraSetup},
-                       &window, window.cmdProcessFiles[2], {}, window.SeveralFiles()};
+                       &window, window.cmdProcessFiles[2], {}, window.SeveralFiles(), {}};
         ListFilesCommand(ReportWindow(window), window, start);
     });
 }

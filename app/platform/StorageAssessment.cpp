@@ -165,6 +165,38 @@ std::optional<quint32> FlagsOfOpened(int fd)
     return std::nullopt;
 }
 
+// The kernel stacks a device's discard limit from what lies beneath it: a
+// device-mapper or md volume, or a loop device, reports what its table, its
+// members or its backing file let through (dm-crypt without allow_discards
+// says 0 over a flash disk that discards). So the device the volume stands
+// on answers for the whole stack, as it does for FITRIM; a partition answers
+// through its disk, and a device without a queue of its own through its
+// members, all of which must discard.
+std::optional<bool> DiscardsAt(const QString &deviceFolder, int depth)
+{
+    if (deviceFolder.isEmpty() || depth > kMaxDepth)
+        return std::nullopt;
+    const QString disk = QFileInfo::exists(deviceFolder + QStringLiteral("/partition"))
+        ? QFileInfo(deviceFolder).path()
+        : deviceFolder;
+    const QByteArray limit = ReadSysFile(disk + QStringLiteral("/queue/discard_max_bytes"));
+    bool ok = false;
+    const qulonglong bytes = limit.toULongLong(&ok);
+    if (ok)
+        return bytes > 0;
+    const QDir slaves(disk + QStringLiteral("/slaves"));
+    const QStringList below = slaves.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    if (below.isEmpty())
+        return std::nullopt;
+    for (const QString &slave : below) {
+        const std::optional<bool> discards =
+            DiscardsAt(QFileInfo(slaves.filePath(slave)).canonicalFilePath(), depth + 1);
+        if (!discards || !*discards)
+            return discards;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<quint32> ReadInodeFlags(const QString &path)
@@ -236,6 +268,13 @@ QList<StorageFinding> FindingsWithFlags(const VolumeStorage &volume,
     std::stable_sort(findings.begin(), findings.end(),
                      [](const StorageFinding &a, const StorageFinding &b) { return a.reason < b.reason; });
     return findings;
+}
+
+std::optional<bool> DeviceAcceptsDiscards(const MountEntry &volume, const StorageFacts &facts)
+{
+    if (facts.sysRoot.isEmpty())
+        return std::nullopt;
+    return DiscardsAt(DeviceFolderOf(volume, facts.sysRoot), 0);
 }
 
 QList<StorageFinding> AssessStorage(const QString &canonicalPath, std::optional<quint64> device,

@@ -77,6 +77,12 @@ QList<StorageFinding> FindingsForPath(const VolumeStorage &volume, const QString
 QList<StorageFinding> FindingsWithFlags(const VolumeStorage &volume,
                                         const std::function<std::optional<quint32>()> &flags);
 
+// Whether the block device under the volume accepts discards (its
+// queue/discard_max_bytes, as the kernel stacks it through device-mapper,
+// md and loop devices; a partition through its disk). nullopt when sysfs
+// does not tell (no block device, a network or RAM volume).
+std::optional<bool> DeviceAcceptsDiscards(const MountEntry &volume, const StorageFacts &facts);
+
 // Both at once, from the mount table under facts.procRoot. canonicalPath is
 // absolute with links resolved; device is its st_dev when known. Empty when
 // there is nothing to tell or nothing can be told.

@@ -6,6 +6,7 @@
 #include "platform/testing/FakeSystemTree.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QTest>
 #include <linux/fs.h>
 
@@ -174,6 +175,53 @@ private slots:
             return flags.value(p);
         };
         QCOMPARE(Describe(AssessStorage(path, std::nullopt, facts)), findings);
+    }
+
+    // The device the volume stands on answers for its stack, as the kernel
+    // stacks the limit: a partition through its disk, a LUKS volume that
+    // lets no discards through says no over an SSD that takes them, a
+    // volume without a limit of its own through all its members.
+    void tellsWhetherTheDeviceDiscards_data()
+    {
+        QTest::addColumn<QString>("mountPoint");
+        QTest::addColumn<int>("discards");   // 1 yes, 0 no, -1 cannot tell
+        QTest::newRow("partition of a discarding SSD") << "/fast" << 1;
+        QTest::newRow("partition of a disk that does not") << "/" << 0;
+        QTest::newRow("LUKS without discards on the SSD") << "/home" << 0;
+        QTest::newRow("LVM without a limit, on the disk") << "/data" << 0;
+        QTest::newRow("md without a limit, on two that discard") << "/raid" << 1;
+        QTest::newRow("loop device that discards") << "/img/ssd" << 1;
+        QTest::newRow("loop device that does not") << "/img/hdd" << 0;
+        QTest::newRow("SD card") << "/card" << 1;
+        QTest::newRow("btrfs by its source") << "/ssdbtr" << 0;
+        QTest::newRow("network share") << "/share" << -1;
+        QTest::newRow("tmpfs") << "/tmp" << -1;
+        QTest::newRow("device sysfs does not know") << "/gone" << -1;
+    }
+    void tellsWhetherTheDeviceDiscards()
+    {
+        QFETCH(QString, mountPoint);
+        QFETCH(int, discards);
+        const QString sda = QStringLiteral("pci0/ata1/host0/target0/block/sda");
+        tree.attribute(sda, "queue/discard_max_bytes", "0");
+        tree.attribute("pci0/ata2/host1/target1/block/sdb", "queue/discard_max_bytes", "512\n");
+        tree.attribute("pci0/nvme/nvme0/nvme0n1", "queue/discard_max_bytes", "2199023255040");
+        tree.attribute("pci0/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0", "queue/discard_max_bytes", "4194304");
+        tree.attribute("virtual/block/dm-0", "queue/discard_max_bytes", "0");
+        tree.attribute("virtual/block/loop0", "queue/discard_max_bytes", "4294966784");
+        tree.attribute("virtual/block/loop1", "queue/discard_max_bytes", "0");
+
+        StorageFacts facts;
+        facts.procRoot = tree.procRoot();
+        facts.sysRoot = tree.sysRoot();
+        const std::optional<QList<MountEntry>> table = ReadMountTable(nullptr, facts.procRoot);
+        QVERIFY(table);
+        const auto entry = std::find_if(table->cbegin(), table->cend(),
+                                        [&](const MountEntry &e) { return e.mountPoint == mountPoint; });
+        QVERIFY(entry != table->cend());
+        const std::optional<bool> found = DeviceAcceptsDiscards(*entry, facts);
+        QCOMPARE(found ? int(*found) : -1, discards);
+        QCOMPARE(DeviceAcceptsDiscards(*entry, StorageFacts::None()), std::nullopt);
     }
 
     void saysNothingWithoutFacts()

@@ -359,6 +359,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     file.bytes = bytes;
     file.readOnly = readOnly;
     file.record = std::move(record);
+    file.volume = purgedVolumes_.Noted(held);
     inFlight_.push_back(std::move(file));
 
     // Lines of files already done appear without waiting.
@@ -414,6 +415,9 @@ void Run::RetireOldestFile()
     }
     if (outcome.isEmpty())
         outcome = PurgeOutcomeText(result.purged, result.code, result.failure.systemError);
+    // The purge went on: the other file or the snapshot is the user's own.
+    if (result.purged && result.failure.sharedBlocks.value_or(false))
+        outcome += SharedBlocksText();
 
     // The record's one place for what the engine did to the file.
     RecordedFile &record = file.record;
@@ -433,9 +437,13 @@ void Run::RetireOldestFile()
     case QN_VERIFY_READ_FAILED: record.verification = RecordedVerification::Unreadable; break;
     default: record.verification = RecordedVerification::NotDone; break;
     }
+    record.sharing = !result.failure.sharedBlocks ? RecordedSharing::Unknown
+        : *result.failure.sharedBlocks              ? RecordedSharing::Shared
+                                                    : RecordedSharing::NotShared;
     host_.FileRecorded(record);
 
     if (result.purged) {
+        purgedVolumes_.Purged(file.volume);
         ++intNumFilesPurged;
         lngTotalBytes += file.bytes;
         if (!options_->blnDoNotDeletePurgedFiles)

@@ -2,6 +2,8 @@
 
 #include "platform/FileSystemStat.h"
 #include "platform/FolderEntries.h"
+#include "platform/OpenRetrying.h"
+#include "platform/SharedExtents.h"
 #include "run/EngineResults.h"
 #include "run/PurgeEngine.h"
 
@@ -22,6 +24,7 @@ void Fail(PurgeFailure *failure, PurgeFailure::Kind kind, const QString &text = 
         failure->text = text;
         failure->otherNames = 0;
         failure->systemError = 0;
+        failure->sharedBlocks.reset();
     }
 }
 
@@ -76,6 +79,25 @@ public:
             return true;
         *error = errno;
         return false;
+    }
+
+    // Asked before the passes: once overwritten, a reflinked file has
+    // blocks of its own and the map no longer tells what stayed behind.
+    // The map needs a readable descriptor; reopened through /proc it is
+    // still this file. A file that cannot be read, or a file system without
+    // the map, tells nothing.
+    // nullopt when it cannot be told (the file cannot be read, the file
+    // system does not answer).
+    std::optional<bool> SharesBlocks() const
+    {
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        const int readable = OpenRetrying(AT_FDCWD, self.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (readable < 0)
+            return std::nullopt;
+        const std::optional<bool> shared =
+            FileSystemMayShareBlocks(readable) ? FileHasSharedExtents(readable) : std::optional<bool>(false);
+        ::close(readable);
+        return shared;
     }
 
     int ClusterSize() const
@@ -148,6 +170,8 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
             }
             if (purgeSlack)
                 clusterSize = file.ClusterSize();
+            if (failure)
+                failure->sharedBlocks = file.SharesBlocks();
         }
     }
 
@@ -245,6 +269,11 @@ QString PurgeFailureText(const PurgeFailure &failure)
         break;
     }
     return QStringLiteral(" NOT purged.");
+}
+
+QString SharedBlocksText()
+{
+    return QStringLiteral(" Its contents also lie in another file or a snapshot (shared blocks), and stay there.");
 }
 
 QString HardLinkText(quint64 otherNames, const QString &done)

@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
 #include <functional>
+#include <optional>
 
 // The program's own code for a read-only file it was not allowed to purge.
 inline constexpr int ReadOnlyRefused = -53;
@@ -42,6 +44,11 @@ struct PurgeFailure {
     // (enum qn_verify_result; not done when it was not asked for or the
     // engine cannot read back).
     int readBack = 0;
+    // Whatever the kind: whether the file shared blocks with another file or
+    // a snapshot (a reflinked copy, FIEMAP_EXTENT_SHARED) when the engine
+    // was called, so its old contents stay there whatever the passes wrote;
+    // nullopt when the file system could not tell or was not asked.
+    std::optional<bool> sharedBlocks;
 };
 
 // Purges one file. Returns true when the engine reported success; resultCode
@@ -60,6 +67,8 @@ struct PurgeFailure {
 // pass back from the device and keeps a file that does not read back as
 // written (EngineResult::NotVerified); an engine without the read-back
 // purges without it.
+// set and the file untouched. Before the engine is called, the file system
+// is asked whether the file shares blocks (failure->sharedBlocks).
 bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr,
@@ -79,6 +88,10 @@ QString PurgeOutcomeText(bool purged, int code, int systemError = 0);
 // What the report appends after the name of a file that was left alone or
 // failed outside the engine's codes (failure.kind not None).
 QString PurgeFailureText(const PurgeFailure &failure);
+
+// What the report appends after " purged." for a file whose blocks were
+// shared (PurgeFailure::sharedBlocks).
+QString SharedBlocksText();
 
 // The report's words for a file with otherNames names besides the one
 // walked, ending with what was done ("not purged", "passed over").

@@ -121,7 +121,7 @@ private slots:
             QVERIFY(w->cmdDoPurge->isEnabled());
             ScriptedUser::click(d, "cmdDoPurge");
         });
-        PurgeFilesCommand(report, setup, RunStart{target, "*.txt", {}, &mainWindow, nullptr, {}});
+        PurgeFilesCommand(report, setup, RunStart{target, "*.txt", {}, &mainWindow, nullptr, {}, {}});
         QVERIFY(user.verify());
         QCOMPARE(user.modalCount("frmPurgeConfirmation"), 1);
 
@@ -181,7 +181,7 @@ private slots:
             QVERIFY(w->lblStorageNotes->text().contains(kCopyOnWrite));
             ScriptedUser::click(d, "cmdDoPurge");
         });
-        PurgeFilesCommand(report, setup, RunStart{NameText(target), "*.txt", {}, &mainWindow, nullptr, {}});
+        PurgeFilesCommand(report, setup, RunStart{NameText(target), "*.txt", {}, &mainWindow, nullptr, {}, {}});
         QVERIFY(user.verify());
         QCOMPARE(user.modalCount("frmPurgeConfirmation"), 1);
 

@@ -78,6 +78,7 @@ void Run::ProcessFiles()
                 purgeReady = true;
                 fileOps_.SetSensitiveFileExtensions();
                 storageNotes_ = StorageNotes(request_.storageFacts);
+                purgedVolumes_.Begin(request_.storageFacts);
                 if (!EngineCallsMayOverlap())
                     filesInFlight_ = 1;
             }
@@ -89,6 +90,10 @@ void Run::ProcessFiles()
         heldPath_.clear();
     }
     fileNames_ = nullptr;
+    // Once, after every target: a volume under several targets is trimmed
+    // once.
+    if (purgeReady)
+        TrimPurgedVolumes();
 
     AppendSummary();
     if (request_.kind == RunKind::Purge) {
@@ -112,6 +117,7 @@ RunResult Run::Result() const
     result.blnStopped = blnStop;
     result.blnStoppedByUser = blnStoppedByUser;
     result.strNextDirPath = strNextDirPath;
+    result.copyOnWriteVolumes = copyOnWriteVolumes_;
     return result;
 }
 
@@ -310,6 +316,17 @@ ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QS
     if (!SettledForQuestion())
         return ReadOnlyAnswer::NotAsked;
     return host_.AllowReadOnly(path);
+}
+
+void Run::TrimPurgedVolumes()
+{
+    const QStringList lines = purgedVolumes_.TrimAll(blnStop, request_.blnTellOfFill, locale_,
+                                                      [this](int fd) { return TrimOnWorker(worker_, fd); });
+    copyOnWriteVolumes_ = purgedVolumes_.CopyOnWriteVolumes();
+    for (const QString &line : lines)
+        WriteClosing(line + kCrLf);
+    if (!lines.isEmpty())
+        WriteClosing(kCrLf);
 }
 
 void Run::AppendSummary()

@@ -29,6 +29,7 @@
 #include "run/RunHost.h"
 #include "run/RunRequest.h"
 #include "run/StorageNotes.h"
+#include "run/TrimAfterPurge.h"
 #include "run/frmFileOps.h"
 
 #include <QElapsedTimer>
@@ -53,6 +54,9 @@ struct RunResult {
     bool blnStopped = false;          // the run ended before its walk was done
     bool blnStoppedByUser = false;    // ... because the user stopped or cancelled it
     QString strNextDirPath;           // the last subfolder entered (the start folder when none)
+    // Mount points of the copy-on-write volumes files were purged on, where
+    // filling the free space reaches the old contents.
+    QList<QByteArray> copyOnWriteVolumes;
 };
 
 class Run {
@@ -150,12 +154,16 @@ private:
     void ListingReportFull();
 
     void AppendSummary();
+    // One line per volume a file was purged on (TrimAfterPurge).
+    void TrimPurgedVolumes();
 
     RunRequest request_;
     RunHost &host_;
     const PurgeOptions *options_;     // the request's
     frmFileOps fileOps_;              // this run's decisions per sensitive extension
     StorageNotes storageNotes_{StorageFacts::None()};   // a purge's, made when it starts
+    PurgedVolumes purgedVolumes_;     // a purge's, begun when it starts
+    QList<QByteArray> copyOnWriteVolumes_;
     // A file handed over, and the report text the walk wrote after it.
     struct FileInFlight {
         PurgeInFlight purge;
@@ -163,6 +171,7 @@ private:
         QElapsedTimer sinceHandOver;
         qint64 bytes = 0;
         ReadOnlyAnswer readOnly = ReadOnlyAnswer::No;
+        quint64 volume = 0;               // purgedVolumes_'s key
         QString textAfter;
         RecordedFile record;   // completed with the outcome when the file is retired
     };

@@ -151,7 +151,11 @@ private slots:
             // What was overwritten was read back; nothing else was.
             QCOMPARE(file.value("verification").toString(),
                      e.outcome == QLatin1String("not purged") ? QStringLiteral("not done") : QStringLiteral("verified"));
-            QVERIFY(file.value("shared_blocks").isNull());
+            // Asked of every file that reached the engine; none here shares blocks.
+            if (e.outcome == QLatin1String("not purged"))
+                QVERIFY(file.value("shared_blocks").isNull());
+            else
+                QCOMPARE(file.value("shared_blocks"), QJsonValue(false));
             QCOMPARE(file.value("reason").toString(), e.reason);
             QCOMPARE(file.value("volume").toInteger(-1), qint64(0));
             if (e.outcome != QLatin1String("not purged")) {

@@ -48,6 +48,10 @@ struct RunRequest {
     // running system's facts, or none (tests whose reports must read the
     // same on every machine).
     StorageFacts storageFacts;
+    // A purge on a copy-on-write volume tells how filling its free space
+    // reaches the old contents; not when its host fills it right after (or
+    // the purge is of the fill's own dummy file).
+    bool blnTellOfFill = true;
 };
 
 // A request from the main window's setup (or a test's stand-in for it) as it

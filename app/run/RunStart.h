@@ -30,6 +30,11 @@ struct RunStart {
     // Several files of the folder chosen one by one: exactly these are the
     // target (strFilespec holds the first). Empty: the file specification.
     QList<QByteArray> fileNames = {};
+    // Purge only: Fill disk's steps for the volume at this mount point, its
+    // fill confirmation left out (the offer was the question), and the
+    // dummy file deleted; gives the report's lines for the dummy file, empty
+    // when none was written. Unset: no offer.
+    std::function<QString(const QString &volume)> fillFreeSpace;
 };
 
 // Shows "No files specified." and gives false when the folder or

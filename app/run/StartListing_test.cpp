@@ -36,7 +36,7 @@ private:
     }
     RunStart start(const QString &folder, const QString &filespec)
     {
-        return RunStart{folder, filespec, {fraMenu, fraSetup}, main.get(), cmdListFiles, {}};
+        return RunStart{folder, filespec, {fraMenu, fraSetup}, main.get(), cmdListFiles, {}, {}};
     }
     bool framesEnabled() const { return fraMenu->isEnabled() && fraSetup->isEnabled(); }
 

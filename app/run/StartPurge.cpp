@@ -15,6 +15,41 @@
 
 #include <QWidget>
 
+namespace {
+
+// On a copy-on-write volume the purged files' old contents stay in its free
+// space; filling it reaches them. Asked per volume, after the purge; a yes
+// runs Fill disk's steps for it and deletes the dummy file, its lines added
+// to the purge's report.
+void OfferFill(frmReport &report, const RunStart &start, const QList<QByteArray> &volumes)
+{
+    for (const QByteArray &volume : volumes) {
+        if (!report.isVisible())
+            return;   // closed meanwhile: nothing more is asked
+        const QString drive = NameText(volume);
+        if (MsgBox(FillOfferQuestion(ShownVolume(volume)), QStringLiteral("Purge files"), MsgIcon::Question,
+                   MsgButtons::YesNo, MsgAnswer::No)
+            != MsgAnswer::Yes)
+            continue;
+        const QString lines = start.fillFreeSpace(drive);
+        if (!lines.isEmpty())
+            report.AppendAfterRun(lines);
+    }
+}
+
+} // namespace
+
+QString FillOfferQuestion(const QString &shownVolume)
+{
+    return QStringLiteral("The volume ") + shownVolume
+        + QStringLiteral(" writes every change to new blocks, so the old contents of the purged files stay in "
+                         "its free space until something overwrites them.\r\n\r\n"
+                         "Fill the free space of ")
+        + shownVolume
+        + QStringLiteral(" now? Fill disk writes a dummy file over all of it, then deletes it. "
+                         "A snapshot still keeps what it holds.");
+}
+
 void PurgeFilesCommand(frmReport &report, RunSetup &setup, const RunStart &start)
 {
     if (!TargetIsSpecified(start))
@@ -81,6 +116,8 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
         if (frames.Report() && !options.blnDoNotDeletePurgedFiles
             && frames.Report()->LastResult().intNumFilesPurged > 0 && start.clearFilespec)
             start.clearFilespec();
+        if (frames.Report() && start.fillFreeSpace && !frames.Report()->LastResult().blnStopped)
+            OfferFill(*frames.Report(), start, frames.Report()->LastResult().copyOnWriteVolumes);
     }
 }
 

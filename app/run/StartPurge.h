@@ -6,6 +6,8 @@
 
 #include "run/RunStart.h"
 
+#include <QString>
+
 class RunSetup;
 class frmReport;
 
@@ -14,6 +16,9 @@ void PurgeFilesCommand(frmReport &report, RunSetup &setup, const RunStart &start
 
 // The purge itself, once the target is known to be specified.
 void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start);
+
+// The question after a purge on a copy-on-write volume (RunStart::fillFreeSpace).
+QString FillOfferQuestion(const QString &shownVolume);
 
 // The start-up defaults of the run's dialogs: the anti-virus advice is on
 // again and the five purge options are cleared.

@@ -49,7 +49,7 @@ private:
 
     RunStart Start(const QString &folder, const QString &filespec)
     {
-        return RunStart{folder, filespec, {fraMenu, fraSetup}, mainWindow.get(), purgeButton, [this] { ++cleared; }};
+        return RunStart{folder, filespec, {fraMenu, fraSetup}, mainWindow.get(), purgeButton, [this] { ++cleared; }, {}};
     }
 
 private slots:

@@ -5,8 +5,6 @@
 #include "platform/StorageSentences.h"
 #include "run/PurgeConfirmationText.h"
 
-namespace {
-
 // A mount point is named by whoever mounted it (a user may mount a FUSE
 // file system on a folder of any name): control characters are shown as
 // the mount table writes them, so no name can break or fake a report line;
@@ -29,8 +27,6 @@ QString ShownVolume(const QByteArray &mountPoint)
     }
     return shown;
 }
-
-} // namespace
 
 StorageNotes::StorageNotes(StorageFacts facts)
     : facts_(std::move(facts))

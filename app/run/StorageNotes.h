@@ -44,6 +44,10 @@ private:
     QSet<QString> told_;                      // mount id and reason
 };
 
+// A volume's mount point as report lines name it: control characters as
+// the mount table writes them (\011), bytes that are not UTF-8 as \xE9.
+QString ShownVolume(const QByteArray &mountPoint);
+
 // The paragraphs under the purge question, for the folder (ending with "/")
 // and file specification of the purge.
 QStringList PurgeTargetNotes(const QString &folder, const QString &filespec, bool subdirectories,

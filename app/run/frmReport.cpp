@@ -165,6 +165,15 @@ void frmReport::ProcessFiles(const RunRequest &request)
     running_ = false;
 }
 
+void frmReport::AppendAfterRun(const QString &text)
+{
+    if (running_)
+        return;
+    report_.AppendClosing(text);
+    FlushToView();
+    MoveCaretToEnd();
+}
+
 void frmReport::PrepareForRun()
 {
     lblPausedDone->clear();

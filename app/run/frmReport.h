@@ -44,6 +44,10 @@ public:
     // stays open. A call while a run is going on does nothing.
     void ProcessFiles(const RunRequest &request);
 
+    // Lines added to the report of the run just ended (what a fill offered
+    // after a purge did), shown at once. Nothing while a run goes on.
+    void AppendAfterRun(const QString &text);
+
     // The last run: what was asked and what it did.
     const RunRequest &LastRequest() const { return request_; }
     const RunResult &LastResult() const { return result_; }

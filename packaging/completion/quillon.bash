@@ -42,7 +42,7 @@ _quillon()
         COMPREPLY=($(compgen -W '--list --purge --spec --subfolders --type
             --passes --slack --keep --read-only --no-verify --delete-empty-folders
             --folder-names-only --confirm --yes --force --cross-mounts --no-preserve-root
-            --files0-from --record --help --version' \
+            --files0-from --record --fill-free-space --help --version' \
             -- "$cur"))
         return
     fi

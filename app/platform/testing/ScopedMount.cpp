@@ -72,6 +72,13 @@ std::unique_ptr<ScopedMount> ScopedMount::MakeBtrfsImage(const QString &imageFol
                      mountPoint, bytes, why);
 }
 
+std::unique_ptr<ScopedMount> ScopedMount::MakeXfsImage(const QString &imageFolder, const QString &mountPoint,
+                                                       qint64 bytes, QString *why)
+{
+    return MakeImage(QStringLiteral("mkfs.xfs"), {QStringLiteral("-q"), QStringLiteral("-f")}, imageFolder,
+                     mountPoint, bytes, why);
+}
+
 std::unique_ptr<ScopedMount> ScopedMount::MakeImage(const QString &mkfs, const QStringList &mkfsArguments,
                                                     const QString &imageFolder, const QString &mountPoint,
                                                     qint64 bytes, QString *why)

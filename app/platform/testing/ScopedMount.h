@@ -1,4 +1,4 @@
-// Real volumes for tests: a tmpfs or a loop-mounted ext4 or btrfs image,
+// Real volumes for tests: a tmpfs or a loop-mounted ext4, btrfs or xfs image,
 // mounted for the life of one object and always taken down again (unmounted,
 // loop device detached, image removed), also when the test fails half-way.
 // Mounting needs root; Make* return nullptr and say why when it cannot be done.
@@ -21,6 +21,9 @@ public:
     // file takes little of that on the disk).
     static std::unique_ptr<ScopedMount> MakeBtrfsImage(const QString &imageFolder, const QString &mountPoint,
                                                        qint64 bytes, QString *why);
+    // The same with xfs (at least 300 MiB; reflinks are on by default).
+    static std::unique_ptr<ScopedMount> MakeXfsImage(const QString &imageFolder, const QString &mountPoint,
+                                                     qint64 bytes, QString *why);
     // source (a file or a folder) bound onto mountPoint (an existing file or
     // folder), as chroots and containers bind /etc/hosts or /home.
     static std::unique_ptr<ScopedMount> MakeBind(const QString &source, const QString &mountPoint, QString *why);

@@ -1,0 +1,124 @@
+// quillon --purge --fill-free-space on a loop-mounted btrfs image: btrfs
+// writes the passes to new blocks, so after a plain purge every picture is
+// still in the raw image (the test can fail: it looks), and the report says
+// that filling the free space reaches them; with --fill-free-space the dummy
+// file is written and deleted, its lines in the report, and none of the
+// pictures is left in the image. The loop device is kept from taking
+// discards, so what the trim would hand to the device does not hide what the
+// fill does. Mounting needs root; without it the test is skipped.
+#include "cli/testing/QuillonProcess.h"
+#include "platform/testing/ScopedMount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPictures = 12;
+
+// A picture's bytes: its own marker, then bytes that do not repeat, 64 KiB
+// in all (far above what btrfs keeps inline in its metadata).
+QByteArray Picture(int n)
+{
+    QByteArray bytes = QStringLiteral("QUILLON-PICTURE-%1-").arg(n, 2, 10, QLatin1Char('0')).toLatin1();
+    quint32 x = 2463534242u + quint32(n);
+    while (bytes.size() < 64 * 1024) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes.append(reinterpret_cast<const char *>(&x), sizeof x);
+    }
+    return bytes.left(64 * 1024);
+}
+
+// How many pictures the raw image still holds (a stretch of 64 bytes from
+// each, past its marker, found anywhere).
+int PicturesIn(const QString &image)
+{
+    QFile file(image);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> needles;
+    for (int n = 0; n < kPictures; ++n)
+        needles.append(Picture(n).mid(40000, 64));
+    QList<bool> found(kPictures, false);
+    QByteArray tail;
+    while (!file.atEnd()) {
+        const QByteArray chunk = tail + file.read(8 << 20);
+        for (int n = 0; n < kPictures; ++n)
+            found[n] = found[n] || chunk.contains(needles[n]);
+        tail = chunk.right(63);
+    }
+    return int(found.count(true));
+}
+
+} // namespace
+
+class FillFreeSpaceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fillReachesWhatThePurgeLeft_data()
+    {
+        QTest::addColumn<bool>("fill");
+        QTest::newRow("purged only") << false;
+        QTest::newRow("purged, then the free space filled") << true;
+    }
+    void fillReachesWhatThePurgeLeft()
+    {
+        QFETCH(bool, fill);
+        QTemporaryDir work, mountPoint;
+        QString why;
+        auto mount = ScopedMount::MakeBtrfsImage(work.path(), mountPoint.path(), 128 << 20, &why);
+        if (!mount)
+            QSKIP(qPrintable("no loop-mounted image: " + why));
+        QFile limit("/sys/block/" + QFileInfo(mount->loopDevice()).fileName() + "/queue/discard_max_bytes");
+        QVERIFY(limit.open(QIODevice::WriteOnly));
+        QVERIFY(limit.write("0") == 1);
+        limit.close();
+
+        const QString volume = QFileInfo(mountPoint.path()).canonicalFilePath();
+        const QString target = volume + "/pictures/";
+        QVERIFY(QDir().mkpath(target));
+        for (int n = 0; n < kPictures; ++n) {
+            QFile file(target + QStringLiteral("p%1.jpg").arg(n));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(Picture(n)) == 64 * 1024);
+        }
+        QVERIFY2(RunTool("sync", {"-f", volume}, &why), qPrintable(why));
+        QCOMPARE(PicturesIn(mount->image()), kPictures);
+
+        QStringList arguments{"--purge", "--yes", "--spec", "*.jpg"};
+        if (fill)
+            arguments << "--fill-free-space";
+        const QuillonOutcome outcome = RunQuillon(arguments << target);
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.out + outcome.err));
+        for (int n = 0; n < kPictures; ++n)
+            QVERIFY(outcome.out.contains(QStringLiteral("p%1.jpg (65,536 bytes) purged.").arg(n)));
+        QVERIFY2(RunTool("sync", {"-f", volume}, &why), qPrintable(why));
+
+        const QString note = "Note on " + volume + ": Filling the volume's free space now overwrites";
+        QCOMPARE(outcome.out.contains(note), !fill);
+        QVERIFY(!outcome.out.contains("Trim of "));
+        if (fill) {
+            // The dummy file's own line, after the purge's summary.
+            QVERIFY2(outcome.out.contains(volume + "/\ndummy1 ("), qPrintable(outcome.out));
+            QVERIFY2(outcome.out.contains(QRegularExpression("\\ndummy1 \\([0-9,]+ bytes\\) deleted: it held only "
+                                                             "the fill's own blocks")),
+                     qPrintable(outcome.out));
+            QVERIFY(!QFileInfo::exists(volume + "/dummy1"));
+            QVERIFY2(outcome.err.contains("A dummy file named \"" + volume + "/dummy1\" is being written"),
+                     qPrintable(outcome.err));
+            QCOMPARE(PicturesIn(mount->image()), 0);
+        } else {
+            QCOMPARE(PicturesIn(mount->image()), kPictures);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(FillFreeSpaceTest)
+#include "FillFreeSpace_test.moc"
