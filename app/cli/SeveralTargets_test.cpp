@@ -68,8 +68,7 @@ private slots:
                                                    tree.path("d/a b.txt"), tree.path("e"), tree.path("d/a b.txt")});
         QCOMPARE(outcome.status, 0);
         QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err));
-        QStringList report = outcome.out.split('\n');
-        report.removeIf([](const QString &line) { return line.startsWith("Note on "); });
+        const QStringList report = WithoutThisMachinesLines(outcome.out.split('\n'));
         // Then the closing date and time line.
         QCOMPARE(report.size(), 13);
         QCOMPARE(report.mid(0, 11), (QStringList{tree.path("d/"), "-dash.txt (60 bytes) purged.",

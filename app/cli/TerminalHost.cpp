@@ -279,3 +279,9 @@ void TerminalHost::FileRecorded(const RecordedFile &file)
     if (record_)
         record_->AddFile(file);
 }
+
+void TerminalHost::VolumeTrimmed(quint64 mountId, const RecordedTrim &trim)
+{
+    if (record_)
+        record_->SetTrim(mountId, trim);
+}

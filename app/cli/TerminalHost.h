@@ -63,6 +63,7 @@ public:
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override;
     void FileRecorded(const RecordedFile &file) override;
+    void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim) override;
 
 private:
     bool CanAsk() const { return settings_.interactive && !settings_.yes; }

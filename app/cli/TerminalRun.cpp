@@ -1,6 +1,7 @@
 #include "cli/TerminalRun.h"
 
 #include "cli/FillAfterPurge.h"
+#include "cli/FillAfterPurge.h"
 #include "cli/TerminalHost.h"
 #include "main/PurgeTypeTexts.h"
 #include "platform/FolderEntries.h"
@@ -155,6 +156,9 @@ RunRequest RequestOf(const CommandLine &line)
                                                      Unscramble(strScrambledOverwriteNoun));
     request.options = line.options;
     request.blnCrossMounts = line.blnCrossMounts;
+    // The report's note on filling a copy-on-write volume is for those who
+    // have not asked for the fill already.
+    request.blnTellOfFill = !line.blnFillFreeSpace;
     return request;
 }
 
@@ -205,9 +209,10 @@ ExitStatus AskForYes(TerminalHost &host, const TerminalHost::Settings &settings,
 }
 
 // The run itself and what is told after it; recordPath (when not empty)
-// receives the run's record.
+// receives the run's record. With fillFreeSpace, each copy-on-write volume
+// the purge wrote on has its free space filled afterwards.
 ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QString &shownFilespec,
-                      const QString &recordPath)
+                      const QString &recordPath, bool fillFreeSpace)
 {
     RunRecord record(request.storageFacts);
     if (!recordPath.isEmpty()) {
@@ -230,6 +235,14 @@ ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QStri
             host.Message(QStringLiteral("quillon: the record could not be written to ") + ShownText(recordPath)
                          + QStringLiteral(": ") + error);
     }
+    bool filled = true;
+    if (fillFreeSpace && !result.blnStopped && !host.OutputFailed()) {
+        for (const QByteArray &volume : result.copyOnWriteVolumes) {
+            if (StopSignalled())
+                break;
+            filled = FillFreeSpaceAfterPurge(NameText(volume), host) && filled;
+        }
+    }
     if (result.intFilesLeftForDot > 0)
         host.Message(LeftForDotNote(result.intFilesLeftForDot, shownFilespec));
     // A reader that has gone (quillon --list | head) ends a listing quietly;
@@ -237,7 +250,8 @@ ExitStatus RunAndTell(const RunRequest &request, TerminalHost &host, const QStri
     if (host.OutputFailed() && (host.OutputError() != EPIPE || request.kind == RunKind::Purge))
         host.Message(QStringLiteral("quillon: the report could not be written (") + SystemErrorText(host.OutputError())
                      + QStringLiteral("); the run was stopped."));
-    return StatusOf(request, result, host.OutputFailed() || recordFailed);
+    const ExitStatus status = StatusOf(request, result, host.OutputFailed() || recordFailed);
+    return status == ExitStatus::Done && !filled ? ExitStatus::FilesLeft : status;
 }
 
 // The names of a --files0-from file ("-": standard input), each ended by a
@@ -348,7 +362,7 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
         if (answer != ExitStatus::Done)
             return answer;
     }
-    return RunAndTell(request, host, shownFilespec, line.strRecordPath);
+    return RunAndTell(request, host, shownFilespec, line.strRecordPath, line.blnFillFreeSpace);
 }
 
 // Several files and folders in one run. Every path is checked before
@@ -359,7 +373,7 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
 // their folder once; a path named twice is done once.
 ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, bool somethingLeft)
 {
-    QList<RunTargetPart> parts;
+    QList<RunTargetItem> parts;
     QString onePath;
     for (const QString &path : paths) {
         if (!PathIsThere(path)) {
@@ -376,7 +390,7 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
             return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
         if (target.singleFile) {
             const QByteArray name = NameBytes(target.strFilespec);
-            auto same = std::find_if(parts.begin(), parts.end(), [&](const RunTargetPart &part) {
+            auto same = std::find_if(parts.begin(), parts.end(), [&](const RunTargetItem &part) {
                 return !part.fileNames.isEmpty() && part.strDirpath == target.strDirpath;
             });
             if (same == parts.end())
@@ -385,9 +399,9 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
                 same->fileNames.append(name);
             continue;
         }
-        const RunTargetPart folder{target.strDirpath,
+        const RunTargetItem folder{target.strDirpath,
                                    line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec, {}};
-        if (std::none_of(parts.cbegin(), parts.cend(), [&](const RunTargetPart &part) {
+        if (std::none_of(parts.cbegin(), parts.cend(), [&](const RunTargetItem &part) {
                 return part.fileNames.isEmpty() && part.strDirpath == folder.strDirpath;
             }))
             parts.append(folder);
@@ -418,7 +432,7 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
     const QString shownFilespec = ShownText(line.strFilespec.isEmpty() ? QStringLiteral("*.*") : line.strFilespec);
     QList<ConfirmedTarget> confirmed;
     qint64 numFiles = 0;
-    for (const RunTargetPart &part : std::as_const(parts)) {
+    for (const RunTargetItem &part : std::as_const(parts)) {
         const QString shownFolder = ShownText(part.strDirpath);
         QString countError;
         qint64 leftForDot = 0;
@@ -459,7 +473,7 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
         // What overwriting cannot reach, for every storage under the targets.
         QStringList notes;
         if (settings.interactive) {
-            for (const RunTargetPart &part : std::as_const(request.targets)) {
+            for (const RunTargetItem &part : std::as_const(request.targets)) {
                 QStringList filespecs{part.strFilespec};
                 if (!part.fileNames.isEmpty()) {
                     filespecs.clear();
@@ -482,7 +496,7 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
         if (answer != ExitStatus::Done)
             return answer;
     }
-    const ExitStatus status = RunAndTell(request, host, shownFilespec, line.strRecordPath);
+    const ExitStatus status = RunAndTell(request, host, shownFilespec, line.strRecordPath, line.blnFillFreeSpace);
     return status == ExitStatus::Done && somethingLeft ? ExitStatus::FilesLeft : status;
 }
 

@@ -117,7 +117,7 @@ private slots:
         user.expectMessage(FillOfferQuestion(volume), "Purge files", MsgIcon::Question, MsgButtons::YesNo,
                            yes ? MsgAnswer::Yes : MsgAnswer::No)
             .withDefault(MsgAnswer::No);
-        PurgeFilesCommand(report, setup, RunStart{target, "*.jpg", {}, &mainWindow, nullptr, {}, fill});
+        PurgeFilesCommand(report, setup, RunStart{target, "*.jpg", {}, &mainWindow, nullptr, {}, {}, fill});
         QVERIFY(user.verify());
 
         const QString text = report.ReportText();

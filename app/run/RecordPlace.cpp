@@ -125,7 +125,7 @@ QString RecordPlaceRefusal(const QString &recordPath, const RunRequest &request)
         return RefusalForOneTarget(recordPath, request);
     RunRequest one = request;
     one.targets.clear();
-    for (const RunTargetPart &part : request.targets) {
+    for (const RunTargetItem &part : request.targets) {
         one.strDirpath = part.strDirpath;
         QStringList filespecs{part.strFilespec};
         if (!part.fileNames.isEmpty()) {

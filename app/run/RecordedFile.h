@@ -38,3 +38,13 @@ struct RecordedFile {
     // flight finish out of that order, the record keeps it.
     qint64 sequence = 0;
 };
+
+// What freeing a volume's blocks to its device did, told by the run to its
+// host after the walk (RunHost::VolumeTrimmed) for each volume it purged
+// files on. A volume the run did not trim keeps NotDone with its reason.
+struct RecordedTrim {
+    enum State { NotDone, Done, Failed };
+    State state = NotDone;
+    qint64 bytes = -1;    // Done: bytes handed to the device
+    QString reason = QStringLiteral("not part of this run.");   // NotDone, Failed: why
+};

@@ -51,14 +51,14 @@ void Run::ProcessFiles()
     // locale (like C) that leaves it out by default.
     locale_ = QLocale();
     locale_.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QList<RunTargetPart> targets = request_.targets;
+    QList<RunTargetItem> targets = request_.targets;
     if (targets.isEmpty())
         targets.append({request_.strDirpath, request_.strFilespec, {}});
     strNextDirPath = targets.first().strDirpath;
     strStartDirPath_ = strNextDirPath;
     bool purgeReady = false;
 
-    for (const RunTargetPart &target : std::as_const(targets)) {
+    for (const RunTargetItem &target : std::as_const(targets)) {
         if (blnStop)
             break;
         strNextDirPath = target.strDirpath;
@@ -320,8 +320,9 @@ ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QS
 
 void Run::TrimPurgedVolumes()
 {
-    const QStringList lines = purgedVolumes_.TrimAll(blnStop, request_.blnTellOfFill, locale_,
-                                                      [this](int fd) { return TrimOnWorker(worker_, fd); });
+    const QStringList lines = purgedVolumes_.TrimAll(
+        blnStop, request_.blnTellOfFill, locale_, [this](int fd) { return TrimOnWorker(worker_, fd); },
+        [this](quint64 mountId, const RecordedTrim &trim) { host_.VolumeTrimmed(mountId, trim); });
     copyOnWriteVolumes_ = purgedVolumes_.CopyOnWriteVolumes();
     for (const QString &line : lines)
         WriteClosing(line + kCrLf);

@@ -76,4 +76,10 @@ public:
     // complete, also while the report is suppressed or shows folder names
     // only. A host that keeps no record leaves it alone.
     virtual void FileRecorded(const RecordedFile &file) { Q_UNUSED(file); }
+    // What the trim after the walk did on the volume of that mount id.
+    virtual void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim)
+    {
+        Q_UNUSED(mountId);
+        Q_UNUSED(trim);
+    }
 };

@@ -22,15 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-// What freeing a volume's blocks to its device did. Until a run trims, every
-// volume's trim is NotDone with its reason.
-struct RecordedTrim {
-    enum State { NotDone, Done, Failed };
-    State state = NotDone;
-    qint64 bytes = -1;    // Done: bytes handed to the device
-    QString reason = QStringLiteral("not part of this run.");   // NotDone, Failed: why
-};
-
 struct RecordedVolume {
     quint64 mountId = 0;
     QByteArray mountPoint;        // bytes, as mounted

@@ -18,7 +18,7 @@ enum class RunKind { List, Purge };
 // One of several targets of a run: a folder with the files its file
 // specification takes, or exactly the files named in fileNames (several
 // files chosen one by one: no pattern could take them and nothing else).
-struct RunTargetPart {
+struct RunTargetItem {
     QString strDirpath;              // ending with "/"
     QString strFilespec;
     QList<QByteArray> fileNames;     // the names' bytes; not empty: these files, whatever the file specification
@@ -32,7 +32,7 @@ struct RunRequest {
     // a file manager), walked one after another under one report and one
     // summary, each as strDirpath and strFilespec would be. Empty: the one
     // target above.
-    QList<RunTargetPart> targets;
+    QList<RunTargetItem> targets;
     bool blnSubdirectories = false;
     bool blnConfirmFiles = false;    // a purge asks before each file
     int intPurgeType = 0;            // 0, 1 or 2, handed to the engine unchanged

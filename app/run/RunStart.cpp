@@ -35,7 +35,7 @@ RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &s
 {
     RunRequest request = RequestFromSetup(kind, setup, start.strDirpath, start.strFilespec, options);
     if (!start.fileNames.isEmpty())
-        request.targets = {RunTargetPart{start.strDirpath, start.strFilespec, start.fileNames}};
+        request.targets = {RunTargetItem{start.strDirpath, start.strFilespec, start.fileNames}};
     return request;
 }
 

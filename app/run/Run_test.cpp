@@ -283,7 +283,7 @@ private slots:
                          + "unreadable.txt (57 bytes): the overwrite could not be verified (Permission denied), "
                            "not deleted.\r\n"
                          + "unverified.txt (57 bytes): the overwrite could not be verified, not deleted.\r\n"
-                         + "\r\n" + "Number of files: 3\r\nNumber of files purged: 1\r\nTotal KB purged: 0.06\r\n");
+                         + "\r\n" + "Number of files: 3\r\nNumber of files purged: 1\r\n");
             QCOMPARE(result.intNumFilesPurged, 1);
             QVERIFY(tree.intact("unverified.txt") && tree.intact("unreadable.txt") && !tree.exists("ok.txt"));
         }

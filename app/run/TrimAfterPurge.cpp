@@ -110,7 +110,8 @@ void PurgedVolumes::Purged(quint64 key)
 }
 
 QStringList PurgedVolumes::TrimAll(bool stopped, bool tellOfFill, const QLocale &locale,
-                                   const std::function<TrimOutcome(int fd)> &trim)
+                                   const std::function<TrimOutcome(int fd)> &trim,
+                                   const std::function<void(quint64 mountId, const RecordedTrim &)> &trimmed)
 {
     copyOnWrite_.clear();
     std::vector<const Volume *> purged;
@@ -136,16 +137,28 @@ QStringList PurgedVolumes::TrimAll(bool stopped, bool tellOfFill, const QLocale 
             mayTrimKnown = true;
         }
         const QString shown = ShownVolume(entry->mountPointBytes);
+        RecordedTrim done;
         switch (DecideTrim(discards, mayTrim, stopped)) {
         case TrimStep::Nothing:
+            done.reason = discards ? QStringLiteral("the device does not accept discards.")
+                                   : QStringLiteral("whether the device accepts discards cannot be told.");
             break;
         case TrimStep::TellHow:
             lines.append(TrimLine(shown, std::nullopt, stopped, locale));
+            done.reason = stopped ? QStringLiteral("the run was stopped.")
+                                  : QStringLiteral("it needs root (fstrim on the mount point as root).");
             break;
-        case TrimStep::Trim:
-            lines.append(TrimLine(shown, trim(volume->fd), stopped, locale));
+        case TrimStep::Trim: {
+            const TrimOutcome outcome = trim(volume->fd);
+            lines.append(TrimLine(shown, outcome, stopped, locale));
+            done.state = outcome.done ? RecordedTrim::Done : RecordedTrim::Failed;
+            done.bytes = outcome.done ? qint64(outcome.bytes) : -1;
+            done.reason = outcome.done ? QString() : SystemErrorText(outcome.error) + QLatin1Char('.');
             break;
         }
+        }
+        if (trimmed)
+            trimmed(entry->mountId, done);
         if (!table)
             table = ReadMountTable(nullptr, facts_.procRoot);
         const VolumeStorage storage = AssessVolume(table.value_or(QList<MountEntry>()), *entry, facts_);

@@ -20,6 +20,7 @@
 #include "platform/FreeSpaceTrim.h"
 #include "platform/HeldFolder.h"
 #include "platform/StorageAssessment.h"
+#include "run/RecordedFile.h"
 
 #include <QLocale>
 #include <QString>
@@ -74,8 +75,11 @@ public:
     // trim's, and with tellOfFill, for a copy-on-write volume, how filling
     // its free space reaches the old blocks (FillNote). trim does the
     // trimming of the file system of a descriptor.
+    // trimmed (when given) receives what was done on each volume, by the
+    // mount id of its file system.
     QStringList TrimAll(bool stopped, bool tellOfFill, const QLocale &locale,
-                        const std::function<TrimOutcome(int fd)> &trim);
+                        const std::function<TrimOutcome(int fd)> &trim,
+                        const std::function<void(quint64 mountId, const RecordedTrim &)> &trimmed = {});
 
     // After TrimAll: the mount points of the copy-on-write volumes purged
     // on, in the same order.

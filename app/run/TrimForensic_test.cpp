@@ -106,6 +106,11 @@ private slots:
         // At least the marker's and the purged file's blocks.
         QVERIFY2(handedOver >= 3 << 20, qPrintable(match.captured(1)));
         QCOMPARE(host.report.count("Trim of "), 1);
+        // The record is told the same, for the volume's mount.
+        QCOMPARE(host.trims.size(), 1);
+        QVERIFY(host.trims.first().first != 0);
+        QCOMPARE(host.trims.first().second.state, RecordedTrim::Done);
+        QCOMPARE(host.trims.first().second.bytes, handedOver);
 
         const qint64 after = AllocatedBytes(mount->image());
         QVERIFY2(after <= before - (3 << 20), qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));

@@ -81,6 +81,7 @@ public:
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override;
     void FileRecorded(const RecordedFile &file) override;
+    void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim) override;
 
     // What the purge's safety dialogs change in this window.
     void SetStopPauseVisible(bool visible) override;

@@ -24,6 +24,12 @@ void frmReport::FileRecorded(const RecordedFile &file)
         record_.AddFile(file);
 }
 
+void frmReport::VolumeTrimmed(quint64 mountId, const RecordedTrim &trim)
+{
+    if (!record_.IsEmpty())
+        record_.SetTrim(mountId, trim);
+}
+
 void frmReport::cmdSaveRecord_Click()
 {
     const QString title = QStringLiteral("Save record");

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <limits>
+#include <utility>
 
 class ScriptedRunHost : public RunHost {
 public:
@@ -31,6 +32,8 @@ public:
     // ("purge query", "anti-virus", "confirm", "read-only"), "report full",
     // "pause", and "failure: <text>".
     QStringList events;
+    // What the run told of each volume's trim, in order.
+    QList<std::pair<quint64, RecordedTrim>> trims;
     QList<qint64> folderCounts;
     int yields = 0;
     QString reportAtPause;
@@ -52,4 +55,5 @@ public:
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
     void EndFileProgress() override {}
+    void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim) override { trims.append({mountId, trim}); }
 };
