@@ -8,6 +8,7 @@
 // fill does. Mounting needs root; without it the test is skipped.
 #include "cli/testing/QuillonProcess.h"
 #include "platform/testing/ScopedMount.h"
+#include "platform/testing/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,42 +21,6 @@
 namespace {
 
 constexpr int kPictures = 12;
-
-// A picture's bytes: its own marker, then bytes that do not repeat, 64 KiB
-// in all (far above what btrfs keeps inline in its metadata).
-QByteArray Picture(int n)
-{
-    QByteArray bytes = QStringLiteral("QUILLON-PICTURE-%1-").arg(n, 2, 10, QLatin1Char('0')).toLatin1();
-    quint32 x = 2463534242u + quint32(n);
-    while (bytes.size() < 64 * 1024) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes.append(reinterpret_cast<const char *>(&x), sizeof x);
-    }
-    return bytes.left(64 * 1024);
-}
-
-// How many pictures the raw image still holds (a stretch of 64 bytes from
-// each, past its marker, found anywhere).
-int PicturesIn(const QString &image)
-{
-    QFile file(image);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> needles;
-    for (int n = 0; n < kPictures; ++n)
-        needles.append(Picture(n).mid(40000, 64));
-    QList<bool> found(kPictures, false);
-    QByteArray tail;
-    while (!file.atEnd()) {
-        const QByteArray chunk = tail + file.read(8 << 20);
-        for (int n = 0; n < kPictures; ++n)
-            found[n] = found[n] || chunk.contains(needles[n]);
-        tail = chunk.right(63);
-    }
-    return int(found.count(true));
-}
 
 } // namespace
 
@@ -87,10 +52,10 @@ private slots:
         for (int n = 0; n < kPictures; ++n) {
             QFile file(target + QStringLiteral("p%1.jpg").arg(n));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(Picture(n)) == 64 * 1024);
+            QVERIFY(file.write(TestPicture(n)) == 64 * 1024);
         }
         QVERIFY2(RunTool("sync", {"-f", volume}, &why), qPrintable(why));
-        QCOMPARE(PicturesIn(mount->image()), kPictures);
+        QCOMPARE(TestPicturesIn(mount->image(), kPictures), kPictures);
 
         QStringList arguments{"--purge", "--yes", "--spec", "*.jpg"};
         if (fill)
@@ -113,9 +78,9 @@ private slots:
             QVERIFY(!QFileInfo::exists(volume + "/dummy1"));
             QVERIFY2(outcome.err.contains("A dummy file named \"" + volume + "/dummy1\" is being written"),
                      qPrintable(outcome.err));
-            QCOMPARE(PicturesIn(mount->image()), 0);
+            QCOMPARE(TestPicturesIn(mount->image(), kPictures), 0);
         } else {
-            QCOMPARE(PicturesIn(mount->image()), kPictures);
+            QCOMPARE(TestPicturesIn(mount->image(), kPictures), kPictures);
         }
     }
 };

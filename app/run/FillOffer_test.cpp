@@ -9,6 +9,7 @@
 #include "filldisk/DummyRemoval.h"
 #include "platform/NameBytes.h"
 #include "platform/testing/ScopedMount.h"
+#include "platform/testing/TestPictures.h"
 #include "run/StartPurge.h"
 #include "run/StorageNotes.h"
 #include "run/frmPurgeConfirmation.h"
@@ -26,38 +27,6 @@
 namespace {
 
 constexpr int kPictures = 12;
-
-QByteArray Picture(int n)
-{
-    QByteArray bytes = QStringLiteral("QUILLON-PICTURE-%1-").arg(n, 2, 10, QLatin1Char('0')).toLatin1();
-    quint32 x = 2463534242u + quint32(n);
-    while (bytes.size() < 64 * 1024) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes.append(reinterpret_cast<const char *>(&x), sizeof x);
-    }
-    return bytes.left(64 * 1024);
-}
-
-int PicturesIn(const QString &image)
-{
-    QFile file(image);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QList<QByteArray> needles;
-    for (int n = 0; n < kPictures; ++n)
-        needles.append(Picture(n).mid(40000, 64));
-    QList<bool> found(kPictures, false);
-    QByteArray tail;
-    while (!file.atEnd()) {
-        const QByteArray chunk = tail + file.read(8 << 20);
-        for (int n = 0; n < kPictures; ++n)
-            found[n] = found[n] || chunk.contains(needles[n]);
-        tail = chunk.right(63);
-    }
-    return int(found.count(true));
-}
 
 } // namespace
 
@@ -90,7 +59,7 @@ private slots:
         for (int n = 0; n < kPictures; ++n) {
             QFile file(target + QStringLiteral("p%1.jpg").arg(n));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(Picture(n)) == 64 * 1024);
+            QVERIFY(file.write(TestPicture(n)) == 64 * 1024);
         }
         QVERIFY2(RunTool("sync", {"-f", volume}, &why), qPrintable(why));
 
@@ -134,11 +103,11 @@ private slots:
             QVERIFY2(text.indexOf(" bytes) deleted: it held only the fill's own blocks", dummy) > dummy,
                      qPrintable(text));
             QVERIFY(!QFileInfo::exists(volume + "/dummy1"));
-            QCOMPARE(PicturesIn(mount->image()), 0);
+            QCOMPARE(TestPicturesIn(mount->image(), kPictures), 0);
         } else {
             QVERIFY(filled.isEmpty());
             QVERIFY(!text.contains("dummy1"));
-            QCOMPARE(PicturesIn(mount->image()), kPictures);
+            QCOMPARE(TestPicturesIn(mount->image(), kPictures), kPictures);
         }
         report.hide();
     }
