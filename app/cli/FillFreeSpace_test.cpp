@@ -41,19 +41,12 @@ private slots:
         auto mount = ScopedMount::MakeBtrfsImage(work.path(), mountPoint.path(), 128 << 20, &why);
         if (!mount)
             QSKIP(qPrintable("no loop-mounted image: " + why));
-        QFile limit("/sys/block/" + QFileInfo(mount->loopDevice()).fileName() + "/queue/discard_max_bytes");
-        QVERIFY(limit.open(QIODevice::WriteOnly));
-        QVERIFY(limit.write("0") == 1);
-        limit.close();
+        QVERIFY(mount->TakeNoDiscards());
 
         const QString volume = QFileInfo(mountPoint.path()).canonicalFilePath();
         const QString target = volume + "/pictures/";
         QVERIFY(QDir().mkpath(target));
-        for (int n = 0; n < kPictures; ++n) {
-            QFile file(target + QStringLiteral("p%1.jpg").arg(n));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(TestPicture(n)) == 64 * 1024);
-        }
+        QVERIFY(WriteTestPictures(target, kPictures));
         QVERIFY2(RunTool("sync", {"-f", volume}, &why), qPrintable(why));
         QCOMPARE(TestPicturesIn(mount->image(), kPictures), kPictures);
 

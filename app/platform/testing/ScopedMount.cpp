@@ -1,6 +1,7 @@
 #include "platform/testing/ScopedMount.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <unistd.h>
@@ -138,4 +139,11 @@ ScopedMount::~ScopedMount()
         RunTool(QStringLiteral("losetup"), {QStringLiteral("--detach"), m_loopDevice});
     if (!m_image.isEmpty())
         QFile::remove(m_image);
+}
+
+bool ScopedMount::TakeNoDiscards() const
+{
+    QFile limit(QStringLiteral("/sys/block/") + QFileInfo(m_loopDevice).fileName()
+                + QStringLiteral("/queue/discard_max_bytes"));
+    return limit.open(QIODevice::WriteOnly) && limit.write("0") == 1 && limit.flush();
 }

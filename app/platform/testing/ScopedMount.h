@@ -34,6 +34,10 @@ public:
     QString mountPoint() const { return m_mountPoint; }
     QString loopDevice() const { return m_loopDevice; }
     QString image() const { return m_image; }
+    // The image's loop device takes no discards from here on (its
+    // discard_max_bytes set to 0), so a trim after a purge cannot hide what
+    // the purge itself left in the image. False when it cannot be set.
+    bool TakeNoDiscards() const;
 
 private:
     ScopedMount() = default;

@@ -16,6 +16,17 @@ QByteArray TestPicture(int n)
     return bytes.left(64 * 1024);
 }
 
+bool WriteTestPictures(const QString &folder, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        QFile file(folder + QStringLiteral("/p%1.jpg").arg(n));
+        const QByteArray bytes = TestPicture(n);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
 int TestPicturesIn(const QString &image, int count)
 {
     QFile file(image);
