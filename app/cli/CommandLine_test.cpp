@@ -4,13 +4,13 @@
 // folders). Without a terminal through pipes; with one through a
 // pseudo-terminal that answers each question as it appears. Each test
 // checks the report lines, the exit status and what is left on disk.
-#include "main/PurgeTypeTexts.h"
-#include "run/frmReport.h"
+#include "run/PurgeTypeTexts.h"
+#include "report/frmReport.h"
 #include "run/RunRecordJson.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RecordSchema.h"
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QDir>

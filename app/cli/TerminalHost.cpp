@@ -1,10 +1,9 @@
 #include "cli/TerminalHost.h"
 
 #include "platform/NameBytes.h"
-#include "run/frmAntiVirusQuery.h"
-#include "run/frmPurgeWarning.h"
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "run/SafetyQuestionTexts.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "util/PathText.h"
 
 #include <atomic>
@@ -197,14 +196,14 @@ AntiVirusAnswer TerminalHost::AdviseAntiVirus(const QString &path)
     if (!CanAsk())
         return AntiVirusAnswer::NotAsked;
     std::optional<QString> answer =
-        Ask(frmAntiVirusQuery::QuestionText() + QStringLiteral("\n[y]es, [n]o, [d]on't know (don't know): "));
+        Ask(AntiVirusQuestionText() + QStringLiteral("\n[y]es, [n]o, [d]on't know (don't know): "));
     if (!answer)
         return AntiVirusAnswer::StopRun;
     if (Is(answer, "n", "no")) {
         adviceOn_ = false;
         return AntiVirusAnswer::GoOn;
     }
-    answer = Ask(frmPurgeWarning::AdviceText(path)
+    answer = Ask(PurgeWarningAdviceText(path)
                  + QStringLiteral("\n[c]ontinue, [s]top: cancel purge operation, "
                                   "[d]on't display this advice again during this operation (continue): "));
     if (Is(answer, "d", "don't")) {

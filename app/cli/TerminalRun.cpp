@@ -3,7 +3,7 @@
 #include "cli/FillAfterPurge.h"
 #include "cli/FillAfterPurge.h"
 #include "cli/TerminalHost.h"
-#include "main/PurgeTypeTexts.h"
+#include "run/PurgeTypeTexts.h"
 #include "platform/FolderEntries.h"
 #include "platform/NameBytes.h"
 #include "run/FolderReading.h"
@@ -14,8 +14,8 @@
 #include "run/RunRecordJson.h"
 #include "run/RunTarget.h"
 #include "run/StorageNotes.h"
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "util/NameMatching.h"
 
 #include <QFile>

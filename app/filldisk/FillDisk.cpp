@@ -3,8 +3,8 @@
 #include "filldisk/FillDiskTexts.h"
 #include "filldisk/frmFillDisk.h"
 #include "filldisk/frmSpecifyDrive.h"
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
 

@@ -9,8 +9,8 @@
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
-#include "run/frmPurgeWarning.h"
-#include "run/frmReport.h"
+#include "report/frmPurgeWarning.h"
+#include "report/frmReport.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>

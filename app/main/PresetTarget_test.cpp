@@ -5,8 +5,8 @@
 #include "main/CommandButton.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
-#include "run/frmPurgeConfirmation.h"
-#include "run/frmReport.h"
+#include "report/frmPurgeConfirmation.h"
+#include "report/frmReport.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 

@@ -3,9 +3,9 @@
 #include "main/CommandButton.h"
 #include "main/FillDiskCommand.h"
 #include "main/frmMain.h"
-#include "run/StartListing.h"
-#include "run/StartPurge.h"
-#include "run/frmReport.h"
+#include "report/StartListing.h"
+#include "report/StartPurge.h"
+#include "report/frmReport.h"
 #include "ui/Seams.h"
 
 #include <QGroupBox>

@@ -8,8 +8,8 @@
 #include "platform/HeldFolder.h"
 #include "run/PurgeEngine.h"
 #include "run/StorageNotes.h"
-#include "run/frmPurgeConfirmation.h"
-#include "run/frmReport.h"
+#include "report/frmPurgeConfirmation.h"
+#include "report/frmReport.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 

@@ -6,7 +6,7 @@
 #include "main/RunCommands.h"
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
-#include "run/frmPurgeConfirmation.h"
+#include "report/frmPurgeConfirmation.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 

@@ -1,6 +1,6 @@
 #include "frmTypeOfPurge.h"
 
-#include "main/PurgeTypeTexts.h"
+#include "run/PurgeTypeTexts.h"
 #include "ui/Seams.h"
 
 #include <QComboBox>

@@ -21,8 +21,8 @@
 #include "run/EngineResults.h"
 #include "run/FileProgressText.h"
 #include "run/PurgeOneFile.h"
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "util/StrProc.h"
 
 #include <QScopeGuard>

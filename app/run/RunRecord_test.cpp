@@ -1,24 +1,21 @@
 // The record of a purge on a real temporary tree with the real engine: it
 // holds every file the walk met with its outcome, in walk order, keeps a
 // name that is not UTF-8 through the JSON, fits the schema that docs/
-// publishes, and comes out as a PDF that shows the run's summary. Also the
-// places a record may not be written, and the schema check itself.
+// publishes. Also the places a record may not be written, and the schema
+// check itself. The PDF has its own test beside the report window.
 #include "run/RecordPlace.h"
 #include "run/Run.h"
 #include "run/PurgeEngine.h"
 #include "run/RunRecord.h"
 #include "run/RunRecordJson.h"
-#include "run/RunRecordPdf.h"
 #include "run/testing/RecordSchema.h"
-#include "run/testing/ScriptedRunHost.h"
+#include "run/testing/RecordedRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,39 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-class RecordingHost : public ScriptedRunHost {
-public:
-    explicit RecordingHost(RunRecord &record) : record_(record) {}
-    void FileRecorded(const RecordedFile &file) override { record_.AddFile(file); }
-
-private:
-    RunRecord &record_;
-};
-
-void WriteFile(const QByteArray &path, const QByteArray &contents, mode_t mode = 0644)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0 || ::write(fd, contents.constData(), size_t(contents.size())) != contents.size())
-        qFatal("cannot write %s", path.constData());
-    ::close(fd);
-    ::chmod(path.constData(), mode);
-}
-
-RunRequest PurgeRequest(const QString &folder, bool keep)
-{
-    RunRequest request;
-    request.kind = RunKind::Purge;
-    request.strDirpath = folder;
-    request.strFilespec = QStringLiteral("*.*");
-    request.blnSubdirectories = true;
-    request.intPurgeType = 1;
-    request.intNumberOfPasses = 2;
-    request.intNumOverwrites = 8;
-    request.strPurgeTypeCaption = QStringLiteral("Alternate bit patterns, 2 times (= 8 overwrites)");
-    request.options.blnDoNotDeletePurgedFiles = keep;
-    return request;
-}
 
 QJsonObject Parsed(const QByteArray &json)
 {
@@ -96,17 +60,17 @@ private slots:
         QTemporaryDir dir;
         const QByteArray root = QFile::encodeName(dir.path()) + '/';
         QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/sub")));
-        WriteFile(root + "a.txt", QByteArray(1000, 'a'));
-        WriteFile(root + "caf\xe9.txt", QByteArray(20, 'c'));                 // Latin-1, not UTF-8
-        WriteFile(root + "ro.txt", "read-only", 0444);
-        WriteFile(root + "setup.exe", "sensitive");
-        WriteFile(root + "sub/b.txt", QByteArray(5000, 'b'));
-        WriteFile(root + "sub/twice.txt", "two names");
+        WriteFileWithMode(root + "a.txt", QByteArray(1000, 'a'));
+        WriteFileWithMode(root + "caf\xe9.txt", QByteArray(20, 'c'));                 // Latin-1, not UTF-8
+        WriteFileWithMode(root + "ro.txt", "read-only", 0444);
+        WriteFileWithMode(root + "setup.exe", "sensitive");
+        WriteFileWithMode(root + "sub/b.txt", QByteArray(5000, 'b'));
+        WriteFileWithMode(root + "sub/twice.txt", "two names");
         QCOMPARE(::link(root + "sub/twice.txt", root + "sub/other.name"), 0);
 
         RunRecord record;
         RecordingHost host(record);   // read-only: No; sensitive extension: No
-        const RunRequest request = PurgeRequest(dir.path(), keep);
+        const RunRequest request = RecordedPurgeRequest(dir.path(), keep);
         record.Begin(request);
         RunResult result;
         {
@@ -198,7 +162,7 @@ private slots:
     {
         QTemporaryDir dir;
         RunRecord record;
-        record.Begin(PurgeRequest(dir.path(), false));
+        record.Begin(RecordedPurgeRequest(dir.path(), false));
         record.End(RunResult());
         QString error;
         const QString path = dir.path() + QStringLiteral("/record.json");
@@ -210,43 +174,6 @@ private slots:
         QVERIFY(!WriteRunRecordJson(record.Data(), dir.path() + QStringLiteral("/none/record.json"), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"record.json"});
-    }
-
-    void pdfShowsTheSummary()
-    {
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
-        QTemporaryDir dir;
-        const QByteArray root = QFile::encodeName(dir.path()) + '/';
-        WriteFile(root + "one.txt", QByteArray(3000, '1'));
-        WriteFile(root + "two.txt", QByteArray(4000, '2'));
-        WriteFile(root + "locked.txt", "x", 0444);
-        QTemporaryDir out;
-        RunRecord record;
-        RecordingHost host(record);
-        RunRequest request = PurgeRequest(dir.path(), false);
-        record.Begin(request);
-        Run run(request, host);
-        run.ProcessFiles();
-        record.End(run.Result());
-
-        QString error;
-        const QString pdf = out.path() + QStringLiteral("/record.pdf");
-        QVERIFY2(WriteRunRecordPdf(record.Data(), pdf, &error), qPrintable(error));
-        QProcess text;
-        text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(30000));
-        QCOMPARE(text.exitCode(), 0);
-        // Ligatures ("ﬁ") become their letters.
-        const QString shown = QString::fromUtf8(text.readAllStandardOutput())
-                                  .normalized(QString::NormalizationForm_KC)
-                                  .simplified();
-        for (const QString &part : {QStringLiteral("Record of a purge"),
-                                    QStringLiteral("3 files met, 2 purged, 1 not purged; 7,000 bytes purged"),
-                                    QStringLiteral("Alternate bit patterns (type 2), 2 passes, 8 overwrites"),
-                                    QStringLiteral("Clear (overwrite of the file's logical blocks)"),
-                                    QStringLiteral("locked.txt"), QStringLiteral("file is read-only")})
-            QVERIFY2(shown.contains(part), qPrintable(part + QStringLiteral(" not in: ") + shown));
     }
 
     void neverInsideTheTarget_data()
@@ -276,10 +203,10 @@ private slots:
         const QString root = dir.path() + QLatin1Char('/');
         QVERIFY(QDir().mkpath(root + "target/sub"));
         QVERIFY(QDir().mkpath(root + "elsewhere"));
-        WriteFile(QFile::encodeName(root + "target/one.txt"), "one");
+        WriteFileWithMode(QFile::encodeName(root + "target/one.txt"), "one");
         QVERIFY(QFile::link(root + "target", root + "link"));
         QVERIFY(QFile::link(root + "target/sub", root + "sublink"));
-        RunRequest request = PurgeRequest(root + "target/", false);
+        RunRequest request = RecordedPurgeRequest(root + "target/", false);
         request.strFilespec = filespec;
         request.blnSubdirectories = subfolders;
         const QString said = RecordPlaceRefusal(root + record, request);
@@ -308,7 +235,7 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(QString, violation);
         RunRecord record;
-        record.Begin(PurgeRequest(QStringLiteral("/nowhere/"), false));
+        record.Begin(RecordedPurgeRequest(QStringLiteral("/nowhere/"), false));
         RecordedFile file;
         file.path = "/nowhere/a.txt";
         file.sequence = 1;

@@ -1,7 +1,7 @@
 #include "scrambler/frmScrambler.h"
 
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "ui/AccessibleWindow.h"
 #include "ui/FixedFont.h"
 #include "ui/Seams.h"

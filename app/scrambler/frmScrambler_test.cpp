@@ -1,8 +1,8 @@
 // The scrambler window through its buttons: the length limits, filler
 // letters, the line-break question, Check, the clipboard buttons and the
 // paste that runs the whole round trip.
-#include "scrambler/ScrambledTexts.h"
-#include "scrambler/Scrambling.h"
+#include "scrambling/ScrambledTexts.h"
+#include "scrambling/Scrambling.h"
 #include "scrambler/frmScrambler.h"
 #include "ui/testing/ScriptedUser.h"
 

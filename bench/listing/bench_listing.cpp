@@ -7,7 +7,7 @@
 // that it costs no disk) is made on the first run and kept for the next.
 // Each figure is the best of five runs on a warm cache.
 #include "run/testing/FakeRunSetup.h"
-#include "run/frmReport.h"
+#include "report/frmReport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -19,7 +19,7 @@
 // the storage notes the program reads for every file and without them.
 #include "run/PurgeEngine.h"
 #include "run/testing/FakeRunSetup.h"
-#include "run/frmReport.h"
+#include "report/frmReport.h"
 
 #include <QApplication>
 #include <QDir>

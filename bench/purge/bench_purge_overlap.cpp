@@ -12,7 +12,7 @@
 // afterwards. Prints every round and the medians.
 #include "run/PurgeEngine.h"
 #include "run/testing/FakeRunSetup.h"
-#include "run/frmReport.h"
+#include "report/frmReport.h"
 
 #include <QApplication>
 #include <QDir>

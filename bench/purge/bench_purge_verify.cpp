@@ -20,7 +20,7 @@
 // own time, which is set against the run's time without it.
 #include "run/PurgeEngine.h"
 #include "run/testing/FakeRunSetup.h"
-#include "run/frmReport.h"
+#include "report/frmReport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,25 @@
+#include "report/StartListing.h"
+
+#include "run/RunSetup.h"
+#include "report/frmReport.h"
+#include "util/FileProc.h"
+
+void ListFilesCommand(frmReport &report, RunSetup &setup, const RunStart &start)
+{
+    if (!TargetIsSpecified(start))
+        return;
+    StartListing(report, setup, start);
+}
+
+void StartListing(frmReport &report, RunSetup &setup, const RunStart &start)
+{
+    // With subfolders the top folder may hold nothing and the listing still
+    // runs, so only then is the folder left uncounted.
+    if (!setup.Subdirectories()
+        && !FolderHasWork(start, false, CountTargetFiles(start), QStringLiteral("List files")))
+        return;
+
+    RunFrames frames(start, report);
+    ShowReportForRun(report, QStringLiteral("List files"), start);
+    report.ProcessFiles(RequestOfStart(RunKind::List, setup, start));
+}
