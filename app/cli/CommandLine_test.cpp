@@ -5,12 +5,12 @@
 // pseudo-terminal that answers each question as it appears. Each test
 // checks the report lines, the exit status and what is left on disk.
 #include "main/PurgeTypeTexts.h"
-#include "platform/testing/TestTree.h"
 #include "run/frmReport.h"
 #include "run/RunRecordJson.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RecordSchema.h"
 #include "run/testing/ReportLines.h"
+#include "run/testing/RunTestTree.h"
 #include "scrambler/ScrambledTexts.h"
 #include "scrambler/Scrambling.h"
 #include "ui/testing/ScriptedUser.h"
@@ -36,11 +36,7 @@
 
 namespace {
 
-// Three markers make the 57 bytes the reports below show.
-class Tree : public TestTree {
-public:
-    Tree() : TestTree("QUILLON-CLI-MARKER ") {}
-};
+using Tree = RunTestTree;
 
 // The tree every purge and listing below starts from, and a file outside it
 // that a link inside points to.

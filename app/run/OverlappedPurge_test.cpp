@@ -6,11 +6,11 @@
 // stand-in engine below lets later files finish first; the last tests use
 // the real engine on a real tree, through the report window as the program
 // runs it.
-#include "platform/testing/TestTree.h"
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
 #include "run/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
+#include "run/testing/RunTestTree.h"
 #include "run/testing/ScriptedRunHost.h"
 
 #include <QDir>
@@ -32,11 +32,7 @@ namespace {
 
 const QString kLine = QStringLiteral(" (57 bytes) purged.\r\n");
 
-// Three markers make the 57 bytes of kLine.
-class Tree : public TestTree {
-public:
-    Tree() : TestTree("QUILLON-RUN-MARKER ") {}
-};
+using Tree = RunTestTree;
 
 // Tree for the tests that compare reports: files in the start folder and
 // two levels of subfolders, in a name order the walk keeps.

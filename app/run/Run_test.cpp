@@ -1,10 +1,10 @@
 // The run on its own, without any widget or window application: listings and
 // purges of real temporary trees through a scripted host that answers every
 // question, stops and pauses at chosen yield points, and keeps the report.
-#include "platform/testing/TestTree.h"
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
 #include "run/testing/ReportLines.h"
+#include "run/testing/RunTestTree.h"
 #include "run/testing/ScriptedRunHost.h"
 
 #include <QDir>
@@ -30,11 +30,7 @@ Q_DECLARE_METATYPE(YieldAnswer)
 
 namespace {
 
-// Three markers make the 57 bytes of kLine.
-class Tree : public TestTree {
-public:
-    Tree() : TestTree("QUILLON-RUN-MARKER ") {}
-};
+using Tree = RunTestTree;
 
 RunRequest Request(RunKind kind, const QString &folder, const QString &filespec)
 {
