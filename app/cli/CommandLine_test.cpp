@@ -9,6 +9,8 @@
 #include "run/RunRecordJson.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RecordSchema.h"
+#include "run/testing/ReportLines.h"
+#include "run/testing/RunTestTree.h"
 #include "scrambling/ScrambledTexts.h"
 #include "scrambling/Scrambling.h"
 #include "ui/testing/ScriptedUser.h"
@@ -34,37 +36,7 @@
 
 namespace {
 
-const QByteArray kMarker = "QUILLON-CLI-MARKER ";
-
-class Tree {
-public:
-    QString root() const { return dir_.path() + QLatin1Char('/'); }
-    QString path(const QString &relative) const { return root() + relative; }
-
-    void file(const QString &relative, mode_t mode = 0644, int repeats = 3) const
-    {
-        const QString p = path(relative);
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(kMarker.repeated(repeats)) < 0)
-            qFatal("cannot write %s", qPrintable(p));
-        f.close();
-        ::chmod(QFile::encodeName(p).constData(), mode);
-    }
-    bool intact(const QString &relative, int repeats = 3) const
-    {
-        QFile f(path(relative));
-        return f.open(QIODevice::ReadOnly) && f.readAll() == kMarker.repeated(repeats);
-    }
-    bool exists(const QString &relative) const
-    {
-        struct stat st;
-        return ::lstat(QFile::encodeName(path(relative)).constData(), &st) == 0;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
+using Tree = RunTestTree;
 
 // The tree every purge and listing below starts from, and a file outside it
 // that a link inside points to.
@@ -196,22 +168,11 @@ Outcome RunOnTerminal(const QStringList &arguments, const QList<Exchange> &conve
 }
 
 // A purge's report without its closing date and time line, and without the
-// notes on what the storage of this machine keeps and the trim of its free
-// space with the blank line after it (they depend on the disk the test runs
-// on, and on whether it runs as root).
-QString WithoutClosingLine(const QString &report)
+// lines that tell of this machine.
+QString Comparable(const QString &report)
 {
-    const qsizetype end = report.lastIndexOf(QLatin1Char('\n'), report.size() - 2);
-    QStringList lines = report.left(end + 1).split(QLatin1Char('\n'));
-    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("Note on ")); });
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].startsWith(QLatin1String("Trim of "))) {
-            const bool blankAfter = i + 1 < lines.size() && lines[i + 1].isEmpty()
-                && (i + 2 >= lines.size() || !lines[i + 2].startsWith(QLatin1String("Trim of ")));
-            lines.remove(i, blankAfter ? 2 : 1);
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
+    return WithoutThisMachinesLines(WithoutClosingLine(report, QStringLiteral("\n")).split(QLatin1Char('\n')))
+        .join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -466,7 +427,7 @@ private slots:
             RunQuillon({"--purge", "--yes", "--subfolders", "--delete-empty-folders", tree.root()});
         QCOMPARE(outcome.status, 1);
         const QString r = tree.root();
-        QCOMPARE(WithoutClosingLine(outcome.out),
+        QCOMPARE(Comparable(outcome.out),
                  r + "\n"
                      "a.txt (57 bytes) purged.\n"
                      "b.txt (57 bytes) purged.\n"
@@ -582,7 +543,7 @@ private slots:
         single.file("other.txt");
         const Outcome one = RunQuillon({"--purge", "--yes", single.path("only.txt")});
         QCOMPARE(one.status, 0);
-        QCOMPARE(WithoutClosingLine(one.out), single.root() + "\nonly.txt (57 bytes) purged.\n\n");
+        QCOMPARE(Comparable(one.out), single.root() + "\nonly.txt (57 bytes) purged.\n\n");
         QVERIFY(!single.exists("only.txt") && single.intact("other.txt"));
     }
 
@@ -838,14 +799,14 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        QCOMPARE(WithoutClosingLine(out), tree.root() + "\n"
-                                                        "a.txt (57 bytes) purged.\n"
-                                                        "big.dat (2,097,152 bytes): error when writing to file: File too large.\n"
-                                                        "c.txt (57 bytes) purged.\n"
-                                                        "\n"
-                                                        "Number of files: 3\n"
-                                                        "Number of files purged: 2\n"
-                                                        "Total KB purged: 0.11\n");
+        QCOMPARE(Comparable(out), tree.root() + "\n"
+                                                "a.txt (57 bytes) purged.\n"
+                                                "big.dat (2,097,152 bytes): error when writing to file: File too large.\n"
+                                                "c.txt (57 bytes) purged.\n"
+                                                "\n"
+                                                "Number of files: 3\n"
+                                                "Number of files purged: 2\n"
+                                                "Total KB purged: 0.11\n");
         QVERIFY(tree.exists("big.dat") && !tree.exists("a.txt") && !tree.exists("c.txt"));
     }
 };

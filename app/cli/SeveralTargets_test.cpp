@@ -6,6 +6,7 @@
 // is not UTF-8) would show as a file left or a file purged that nobody named.
 #include "cli/testing/QuillonProcess.h"
 #include "platform/testing/TestTree.h"
+#include "run/testing/ReportLines.h"
 
 #include <QtTest>
 
@@ -32,13 +33,6 @@ bool Exists(const TestTree &tree, const QByteArray &name)
 }
 
 // A tree with awkward names in d/, two files in e/ and files nobody names.
-// The name that is not UTF-8 is removed by its bytes: the temporary
-// folder's own clean-up goes by text.
-class Tree : public TestTree {
-public:
-    ~Tree() { ::unlink((QFile::encodeName(root()) + "d/caf\xe9.txt").constData()); }
-};
-
 void MakeTree(const TestTree &tree)
 {
     tree.file("d/a b.txt");
@@ -62,7 +56,7 @@ private slots:
     // line once, one summary over all, nothing beside the named files.
     void severalPathsAreOneRun()
     {
-        Tree tree;
+        TestTree tree;
         MakeTree(tree);
         const QuillonOutcome outcome = RunQuillon({"--purge", "--yes", "--", tree.path("d/-dash.txt"),
                                                    tree.path("d/a b.txt"), tree.path("e"), tree.path("d/a b.txt")});
@@ -86,7 +80,7 @@ private slots:
     // folder, exactly as their bytes are.
     void namesEndedByNulFromStandardInput()
     {
-        Tree tree;
+        TestTree tree;
         MakeTree(tree);
         const QByteArray names = QByteArray("d/a b.txt\0d/new\nline.txt\0-dash.txt\0d/caf\xe9.txt\0", 45);
         // "-dash.txt" is relative to d/: a leading "-" is only a name here.
@@ -153,7 +147,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(bool, purged);
-        Tree tree;
+        TestTree tree;
         MakeTree(tree);
         tree.link(tree.path("d/kept.txt"), "link.txt");
         for (QString &argument : arguments) {
@@ -174,7 +168,7 @@ private slots:
     // terminal it is shown and nothing is done.
     void oneQuestionNamesEveryTarget()
     {
-        Tree tree;
+        TestTree tree;
         MakeTree(tree);
         const QuillonOutcome outcome =
             RunQuillon({"--purge", tree.path("d/a b.txt"), tree.path("e"), tree.path("d/kept.txt")});

@@ -2,6 +2,7 @@
 
 #include "filldisk/FillDiskSystem.h"
 #include "platform/FolderEntries.h"
+#include "platform/LineBreak.h"
 #include "platform/NameBytes.h"
 #include "util/DurationText.h"
 
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString Grouped(qint64 number)
 {

@@ -7,6 +7,7 @@
 #include "filldisk/frmFillDisk.h"
 #include "filldisk/frmSpecifyDrive.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -152,11 +153,7 @@ class FillDiskTest : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
-    }
+    void cleanup() { VerifyNoWindowLeftOpen(); }
 
     void freeSpaceDecidesWhatHappens_data()
     {

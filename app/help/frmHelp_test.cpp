@@ -6,6 +6,7 @@
 #include "help/frmCredits.h"
 #include "help/frmHelp.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -61,8 +62,7 @@ private slots:
     void cleanup()
     {
         mainWindow.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
+        VerifyNoWindowLeftOpen();
     }
 
     void placedOverTheMainWindow()

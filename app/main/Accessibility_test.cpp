@@ -23,6 +23,7 @@
 #include "report/frmPurgeWarning.h"
 #include "report/frmReport.h"
 #include "scrambler/frmScrambler.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 #include "util/FileProc.h"
 
@@ -158,13 +159,7 @@ class AccessibilityTest : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible())
-                w->hide();
-        }
-    }
+    void cleanup() { HideWindows(); }
 
     // Single file, Confirm files?, Purge files, the confirmation, the
     // per-file questions and the report: Tab, Space and Enter only.

@@ -4,6 +4,7 @@
 #include "main/frmMain.h"
 #include "main/testing/MainWindowFixture.h"
 #include "filldisk/frmSpecifyDrive.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 #include "util/FileProc.h"
 
@@ -15,11 +16,7 @@ class FillDiskCommandTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
-    }
+    void cleanup() { VerifyNoWindowLeftOpen(); }
 
     void buttonStartsTheCommandWithTheFolderRowsVolume()
     {

@@ -10,6 +10,7 @@
 #include "main/testing/MainWindowFixture.h"
 #include "main/weblink.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -60,11 +61,7 @@ private slots:
         QCOMPARE(DocumentationAddress(prefix.filePath("bin")), QUrl::fromLocalFile(prefix.filePath(opened)).toString());
     }
 
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
-    }
+    void cleanup() { VerifyNoWindowLeftOpen(); }
 
     void rightButtonOpensTheSection_data()
     {

@@ -8,6 +8,7 @@
 #include "report/frmPurgeConfirmation.h"
 #include "report/frmReport.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QAccessible>
@@ -173,10 +174,7 @@ private slots:
             QCOMPARE(ReadBytes(root + name), "secret of " + name.toUtf8());
         // The purge has used up the target, as after any purge that deleted files.
         QVERIFY(w->SeveralFiles().isEmpty());
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window != w.get())
-                window->hide();
-        }
+        HideWindows(w.get());
     }
 
     // Any other choice of target ends the list, also "Single file" on the

@@ -11,6 +11,7 @@
 #include "report/frmPurgeConfirmation.h"
 #include "report/frmReport.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -55,8 +56,7 @@ private slots:
     void cleanup()
     {
         SetEngineForTesting(nullptr);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
+        VerifyNoWindowLeftOpen();
     }
 
     void listFilesRunsAListingOfTheSetup()

@@ -10,6 +10,7 @@
 #include "main/testing/MainWindowFixture.h"
 #include "platform/testing/NoRootBypass.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 #include "util/FileProc.h"
 
@@ -74,11 +75,7 @@ private slots:
         QDir().mkpath(root + "empty");
         QVERIFY(QFile::link(root + "files", root + "link to files"));
     }
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
-    }
+    void cleanup() { VerifyNoWindowLeftOpen(); }
 
     void singleFile_data()
     {

@@ -8,6 +8,7 @@
 #include "main/testing/MainWindowFixture.h"
 #include "report/frmPurgeConfirmation.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -20,11 +21,7 @@ class TargetPurgeTest : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
-    }
+    void cleanup() { VerifyNoWindowLeftOpen(); }
 
     void onlyThePickedFileIsPurged_data()
     {
@@ -96,10 +93,7 @@ private slots:
         QCOMPARE(ReadBytes(folder + sibling), siblingBytes);
         if (refused)
             QCOMPARE(ReadBytes(folder + picked), pickedBytes);
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window != w.get())
-                window->hide();
-        }
+        HideWindows(w.get());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "main/frmTypeOfPurge.h"
 #include "main/testing/MainWindowFixture.h"
 #include "ui/Seams.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -67,11 +68,7 @@ class frmMainSetupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
-    }
+    void cleanup() { VerifyNoWindowLeftOpen(); }
 
     void startsWithTheSavedSetup_data()
     {

@@ -4,6 +4,7 @@
 // Accept, Cancel and Escape.
 #include "main/FolderTreeModel.h"
 #include "main/frmSpecifyDirectory.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 #include "util/FileProc.h"
 
@@ -53,8 +54,7 @@ private slots:
     void cleanup()
     {
         d.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
+        VerifyNoWindowLeftOpen();
     }
 
     void startPlace()

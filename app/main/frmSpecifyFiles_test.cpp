@@ -6,6 +6,7 @@
 #include "main/frmSpecifyFiles.h"
 #include "main/testing/MainWindowFixture.h"
 #include "platform/NameBytes.h"
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 #include "util/FileProc.h"
 
@@ -79,8 +80,7 @@ private slots:
     void cleanup()
     {
         d.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
+        VerifyNoWindowLeftOpen();
     }
 
     void shownState_data()

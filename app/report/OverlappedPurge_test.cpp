@@ -10,6 +10,7 @@
 #include "run/Run.h"
 #include "report/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
+#include "run/testing/RunTestTree.h"
 #include "run/testing/ScriptedRunHost.h"
 
 #include <QDir>
@@ -29,45 +30,9 @@
 
 namespace {
 
-const QByteArray kMarker = "QUILLON-RUN-MARKER ";   // three of them: 57 bytes
 const QString kLine = QStringLiteral(" (57 bytes) purged.\r\n");
 
-class Tree {
-public:
-    QString root() const { return dir_.path() + QLatin1Char('/'); }
-    QString path(const QString &relative) const { return root() + relative; }
-
-    void file(const QString &relative, mode_t mode = 0644, qsizetype bytes = 0) const
-    {
-        const QString p = path(relative);
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        const QByteArray content = bytes > 0 ? QByteArray(bytes, 'Q') : kMarker.repeated(3);
-        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(p));
-        f.close();
-        ::chmod(QFile::encodeName(p).constData(), mode);
-        contents_[relative] = content;
-    }
-    // Every file as it was made, or gone: none half overwritten.
-    QStringList gone() const
-    {
-        QStringList names;
-        for (auto it = contents_.cbegin(); it != contents_.cend(); ++it) {
-            QFile f(path(it.key()));
-            if (!f.exists())
-                names.append(it.key());
-            else if (!f.open(QIODevice::ReadOnly) || f.readAll() != it.value())
-                qFatal("%s is neither untouched nor gone", qPrintable(it.key()));
-        }
-        return names;
-    }
-    int fileCount() const { return int(contents_.size()); }
-
-private:
-    QTemporaryDir dir_;
-    mutable QMap<QString, QByteArray> contents_;
-};
+using Tree = RunTestTree;
 
 // Tree for the tests that compare reports: files in the start folder and
 // two levels of subfolders, in a name order the walk keeps.
@@ -75,7 +40,7 @@ void MakeTree(const Tree &tree, qsizetype bigBytes)
 {
     for (int i = 0; i < 10; ++i)
         tree.file(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
-    tree.file(QStringLiteral("sub/big.dat"), 0644, bigBytes);
+    tree.fileWith(QStringLiteral("sub/big.dat"), QByteArray(bigBytes, 'Q'));
     for (int i = 10; i < 16; ++i)
         tree.file(QStringLiteral("sub/f%1.txt").arg(i));
     for (int i = 16; i < 19; ++i)

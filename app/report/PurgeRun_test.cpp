@@ -10,9 +10,11 @@
 #include "report/frmReport.h"
 #include "platform/NameBytes.h"
 #include "platform/testing/ScopedMount.h"
+#include "platform/testing/TestTree.h"
 #include "run/testing/EngineHook.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RecordSchema.h"
+#include "run/testing/ReportLines.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 
@@ -35,14 +37,11 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-const QByteArray kMarker = "QUILLON-TEST-MARKER ";
 
 QByteArray Native(const QString &path)
 {
@@ -52,8 +51,9 @@ QByteArray Native(const QString &path)
 // Files by the file system's bytes, for names no QString can hold.
 void WriteMarkers(const QByteArray &path, int repeats = 3)
 {
+    const QByteArray contents = TestTree::kMarker.repeated(repeats);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, kMarker.repeated(repeats).constData(), kMarker.size() * repeats) < 0)
+    if (fd < 0 || ::write(fd, contents.constData(), size_t(contents.size())) < 0)
         qFatal("cannot write %s", path.constData());
     ::close(fd);
 }
@@ -62,43 +62,6 @@ bool ExistsAt(const QByteArray &path)
 {
     struct stat st;
     return ::lstat(path.constData(), &st) == 0;
-}
-
-class Tree {
-public:
-    // Names that are not UTF-8 are beyond QTemporaryDir's cleaning.
-    ~Tree() { std::filesystem::remove_all(Native(dir_.path()).toStdString()); }
-    QString root() const { return dir_.path() + QLatin1Char('/'); }
-    QString path(const QString &relative) const { return root() + relative; }
-
-    QString file(const QString &relative, int repeats = 3, mode_t mode = 0644) const
-    {
-        const QString p = path(relative);
-        QDir().mkpath(QFileInfo(p).path());
-        QFile file(p);
-        if (!file.open(QIODevice::WriteOnly) || file.write(kMarker.repeated(repeats)) < 0)
-            qFatal("cannot write %s", qPrintable(p));
-        file.close();
-        ::chmod(QFile::encodeName(p).constData(), mode);
-        return p;
-    }
-    void folder(const QString &relative) const { QDir().mkpath(path(relative)); }
-    bool exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
-    bool intact(const QString &relative, int repeats = 3) const
-    {
-        QFile f(path(relative));
-        return f.open(QIODevice::ReadOnly) && f.readAll() == kMarker.repeated(repeats);
-    }
-
-private:
-    QTemporaryDir dir_;
-};
-
-// The report without its last line (the date and time of the end).
-QString WithoutClosingLine(const QString &report)
-{
-    const qsizetype end = report.lastIndexOf(QStringLiteral("\r\n"), report.size() - 3);
-    return report.left(end + 2);
 }
 
 // A stand-in engine for the long file: it works slowly, reports progress,
@@ -187,9 +150,9 @@ private slots:
     void purgesAndReports()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("b.txt", 2);
-        tree.file("a.txt", 3);
+        TestTree tree;
+        tree.file("b.txt", 0644, 2);
+        tree.file("a.txt", 0644, 3);
         tree.file("c.dat");
         QCOMPARE(purge(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + "a.txt (60 bytes) purged.\r\nb.txt (40 bytes) purged.\r\n\r\n"
@@ -209,9 +172,9 @@ private slots:
     void saveRecordWritesJsonAndPdf()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 2);
-        tree.file("b.txt", 3);
+        TestTree tree;
+        tree.file("a.txt", 0644, 2);
+        tree.file("b.txt", 0644, 3);
         tree.file("c.exe");   // left alone: "Purge query" answered No
         user.expectMessage(QStringLiteral("You have requested to purge a file with an \"exe\" extension.\r\n"
                                           "Do you wish to allow all files with this extension to be purged?\r\n"
@@ -284,7 +247,7 @@ private slots:
         QFETCH(int, answer);
         frmPurgeWarning::Instance().blnShowPurgeWarning = false;
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("one." + extension);
         tree.file("two." + extension);
         user.expectMessage("You have requested to purge a file with " + article + " \"" + extension
@@ -325,7 +288,7 @@ private slots:
     {
         setup.confirmFiles = true;
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
             tree.file(name);
         QStringList shownPaths;
@@ -361,7 +324,7 @@ private slots:
     {
         setup.confirmFiles = true;
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("a.txt");
         tree.file("b.txt");
         tree.file("c.txt");
@@ -380,8 +343,8 @@ private slots:
     void readOnlyFiles()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("ro.txt", 3, 0444);
+        TestTree tree;
+        tree.file("ro.txt", 0444, 3);
         QCOMPARE(purge(tree.root(), "ro.txt"),
                  tree.root() + "\r\nro.txt (60 bytes): file is read-only, not purged.\r\n"
                      + "(Perhaps file is in use by another program.)\r\n\r\nNumber of files purged: 0\r\n");
@@ -397,7 +360,7 @@ private slots:
     void doNotDeleteKeepsOverwrittenFiles()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("a.log");
         tree.file("b.log");
         options.blnDoNotDeletePurgedFiles = true;
@@ -413,7 +376,7 @@ private slots:
     void emptiedFoldersGoDeepestFirst()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("top.txt");
         tree.file("a/b/c/deep.txt");
         tree.file("a/b/mid.txt");
@@ -442,7 +405,7 @@ private slots:
     void folderNamesOnly()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("x/one.txt");
         tree.file("x/two.txt");
         tree.file("y/three.txt");
@@ -460,8 +423,8 @@ private slots:
     void linksAndSpecialFilesAreLeftAlone()
     {
         ScriptedUser user;
-        Tree tree;
-        Tree outside;
+        TestTree tree;
+        TestTree outside;
         outside.file("target.txt");
         outside.file("sub/inside.txt");
         QVERIFY(QFile::link(outside.path("target.txt"), tree.path("link.txt")));
@@ -479,7 +442,7 @@ private slots:
     void antiVirusAdvice()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("a.doc");
         tree.file("b.xls");
         tree.file("c.txt");
@@ -511,7 +474,7 @@ private slots:
     void antiVirusCancelStopsTheRun()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("a.txt");
         tree.file("b.doc");
         tree.file("c.txt");
@@ -535,7 +498,7 @@ private slots:
     {
         QFETCH(bool, goOn);
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         for (int i = 0; i < 40; ++i)
             tree.file(QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0')));
         report->SetReportCapacity(tree.root().size() + 900);
@@ -602,7 +565,7 @@ private slots:
         QFETCH(QStringList, purged);
         QFETCH(QStringList, kept);
         ScriptedUser user;
-        Tree base;
+        TestTree base;
         const QString start = base.path("target/");
         const QString swappedPath = QDir::cleanPath(base.path("target/" + swapped));
         const QString moved = base.path("moved");
@@ -638,8 +601,8 @@ private slots:
     void filesWithOtherNamesAreLeftAlone()
     {
         ScriptedUser user;
-        Tree tree;
-        Tree outside;
+        TestTree tree;
+        TestTree outside;
         outside.file("shared.txt");
         outside.file("one.txt");
         QVERIFY(::link(Native(outside.path("shared.txt")), Native(tree.path("hard.txt"))) == 0);
@@ -662,11 +625,11 @@ private slots:
     void mountsInsideTheTargetAreLeftAlone()
     {
         ScriptedUser user;
-        Tree outside;
+        TestTree outside;
         outside.file("hosts");
         outside.file("home/user.txt");
-        Tree tree;
-        tree.file("etc/hosts", 1);
+        TestTree tree;
+        tree.file("etc/hosts", 0644, 1);
         tree.file("etc/own.txt");
         tree.folder("home");
         QString why;
@@ -714,7 +677,7 @@ private slots:
         QFETCH(QString, shownFolder);
         QFETCH(QString, shownName);
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("keep.dat");
         QByteArray path = Native(tree.root());
         if (!folder.isEmpty()) {
@@ -744,7 +707,7 @@ private slots:
     void longFileShowsProgressAndStopWaitsForIt()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("big.dat");
         tree.file("next.dat");
         SetEngineForTesting(SlowEngine);
@@ -805,7 +768,7 @@ private slots:
         QFETCH(bool, insideTheLoop);
         QFETCH(bool, mainWindowShown);
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("big.dat");
         tree.file("next.dat");
         SetEngineForTesting(SlowEngine);
@@ -839,7 +802,7 @@ private slots:
     void quittingDuringAFileTouchesNothingElse()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         tree.file("big.dat");
         tree.file("next.dat");
         SetEngineForTesting(SlowEngine);

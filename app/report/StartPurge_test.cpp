@@ -12,6 +12,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QScreen>
+#include "ui/testing/LeftWindows.h"
 #include "ui/testing/ScriptedUser.h"
 
 #include <QApplication>
@@ -72,8 +73,7 @@ private slots:
     {
         report.reset();
         mainWindow.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " left open"));
+        VerifyNoWindowLeftOpen();
     }
 
     void startUpDefaults()

@@ -1,5 +1,6 @@
 #include "report/frmReport.h"
 
+#include "platform/LineBreak.h"
 #include "ui/AccessibleWindow.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
@@ -33,8 +34,6 @@ constexpr int kRunningButtonWidthTw = 2500;
 constexpr int kCopyWidthTw = 2115;
 constexpr int kCopySelectionWidthTw = 3165;
 constexpr int kSaveRecordWidthTw = 1700;
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 
 int X(int twips) { return TwipsToPixelsX(twips); }

@@ -3,6 +3,7 @@
 // message boxes that ask the run's questions.
 #include "report/frmReport.h"
 
+#include "platform/LineBreak.h"
 #include "run/RunSetup.h"
 #include "report/frmAntiVirusQuery.h"
 #include "report/frmConfirmFiles.h"
@@ -25,8 +26,6 @@ namespace {
 // Between two looks at the event queue; a click is seen at most this late,
 // while a walk of many small files does not spend its time asking.
 constexpr int kEventSliceMs = 10;
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "report/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
 #include "platform/testing/NoRootBypass.h"
+#include "platform/testing/TestTree.h"
 #include "ui/Seams.h"
 #include "ui/testing/ScriptedUser.h"
 
@@ -28,24 +29,6 @@
 namespace {
 
 const QString kType = QStringLiteral("Purge type: Random bytes, 1 time (= 1 overwrite)\r\n");
-
-class Tree {
-public:
-    QString root() const { return dir_.path() + QLatin1Char('/'); }
-
-    void file(const QString &relative, qint64 bytes = 1) const
-    {
-        const QString path = root() + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(bytes));  // sparse: sizes of megabytes cost no disk
-    }
-    void folder(const QString &relative) const { QVERIFY(QDir().mkpath(root() + relative)); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 QString Line(const QString &name, const QString &size)
 {
@@ -88,9 +71,9 @@ private slots:
     void oneFileHasNoCount()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1234);
-        tree.file("b.dat", 99);
+        TestTree tree;
+        tree.sparse("a.txt", 1234);
+        tree.sparse("b.dat", 99);
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1,234") + "\r\n" + "Total KB: 1.205\r\n\r\n" + kType);
         QVERIFY(button("cmdClose")->isVisible());
@@ -104,9 +87,9 @@ private slots:
     void twoFilesThenSummary()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("b.txt", 56);
-        tree.file("a.txt", 1234);
+        TestTree tree;
+        tree.sparse("b.txt", 56);
+        tree.sparse("a.txt", 1234);
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1,234") + Line("b.txt", "56") + "\r\n"
                      + "Number of files: 2\r\nTotal KB: 1.260\r\n\r\n" + kType);
@@ -125,9 +108,9 @@ private slots:
         QFETCH(qint64, second);
         QFETCH(QString, total);
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1000);
-        tree.file("b.txt", second);
+        TestTree tree;
+        tree.sparse("a.txt", 1000);
+        tree.sparse("b.txt", second);
         QVERIFY(list(tree.root(), "*.txt").contains("\r\nNumber of files: 2\r\n" + total + "\r\n" + kType));
     }
 
@@ -136,12 +119,12 @@ private slots:
     void subfoldersOnAndOff()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("B.txt", 1);
-        tree.file("a.txt", 2);
-        tree.file("z/y.txt", 3);
-        tree.file("z/deeper/x.txt", 4);
-        tree.file("m/w.txt", 5);
+        TestTree tree;
+        tree.sparse("B.txt", 1);
+        tree.sparse("a.txt", 2);
+        tree.sparse("z/y.txt", 3);
+        tree.sparse("z/deeper/x.txt", 4);
+        tree.sparse("m/w.txt", 5);
         tree.folder("empty");
         QVERIFY(QFile::link(tree.root() + "a.txt", tree.root() + "link.txt"));
         QVERIFY(QFile::link(tree.root() + "z", tree.root() + "linked folder"));
@@ -164,8 +147,8 @@ private slots:
     void startFolderWithOnlyASubfolder()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("sub/a.txt", 10);
+        TestTree tree;
+        tree.sparse("sub/a.txt", 10);
         setup.subdirectories = true;
         QVERIFY(list(tree.root(), "*.txt").startsWith(tree.root() + "sub/\r\n" + Line("a.txt", "10") + "\r\n"));
     }
@@ -173,9 +156,9 @@ private slots:
     void namesKeepTheirCaseAndMatchWithCase()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("Notes.TXT", 1);
-        tree.file("notes.txt", 2);
+        TestTree tree;
+        tree.sparse("Notes.TXT", 1);
+        tree.sparse("notes.txt", 2);
         QCOMPARE(list(tree.root(), "*.TXT"),
                  tree.root() + "\r\n" + Line("Notes.TXT", "1") + "\r\nTotal KB: 0.001\r\n\r\n" + kType);
     }
@@ -192,8 +175,8 @@ private slots:
         QFETCH(int, overwrites);
         QFETCH(QString, estimate);
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.bin", 3 * 1024 * 1024);
+        TestTree tree;
+        tree.sparse("a.bin", 3 * 1024 * 1024);
         setup.numOverwrites = overwrites;
         QVERIFY(list(tree.root(), "*.*").endsWith("Total KB: 3,072\r\n\r\n" + kType + estimate));
     }
@@ -201,9 +184,9 @@ private slots:
     void stoppedListingEstimatesMoreThan()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1024 * 1024);
-        tree.file("b.txt", 1024 * 1024);
+        TestTree tree;
+        tree.sparse("a.txt", 1024 * 1024);
+        tree.sparse("b.txt", 1024 * 1024);
         setup.numOverwrites = 54;
         atFirstCheck([this] { click("cmdStop"); });
         QCOMPARE(list(tree.root(), "*.txt"),
@@ -217,9 +200,9 @@ private slots:
     void pauseThenContinue()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1);
-        tree.file("b.txt", 2);
+        TestTree tree;
+        tree.sparse("a.txt", 1);
+        tree.sparse("b.txt", 2);
         QString reportWhilePaused, labelWhilePaused, stopWhilePaused, continueWhilePaused;
         bool pauseAtItsPlace = false;
         atFirstCheck([&] {
@@ -255,9 +238,9 @@ private slots:
     void pauseThenStop()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1);
-        tree.file("b.txt", 2);
+        TestTree tree;
+        tree.sparse("a.txt", 1);
+        tree.sparse("b.txt", 2);
         atFirstCheck([&] {
             click("cmdPauseContinue");
             QTimer::singleShot(20, report.get(), [&] { click("cmdStop"); });
@@ -280,11 +263,11 @@ private slots:
     void closeDuringARun()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1);
-        tree.file("b.txt", 2);
+        TestTree tree;
+        tree.sparse("a.txt", 1);
+        tree.sparse("b.txt", 2);
         setup.subdirectories = true;
-        tree.file("sub/c.txt", 3);
+        tree.sparse("sub/c.txt", 3);
         atFirstCheck([&] { click("cmdClose"); });
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1") + "\r\n"
@@ -300,9 +283,9 @@ private slots:
     void theWindowsCloseControlActsLikeClose()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1);
-        tree.file("b.txt", 2);
+        TestTree tree;
+        tree.sparse("a.txt", 1);
+        tree.sparse("b.txt", 2);
         atFirstCheck([&] { report->close(); });
         QVERIFY(list(tree.root(), "*.txt").contains("File listing was stopped."));
         QVERIFY(!report->isVisible());
@@ -310,10 +293,10 @@ private slots:
 
     void bufferFullDuringAListing()
     {
-        Tree tree;
+        TestTree tree;
         QStringList lines{tree.root() + "\r\n"};
         for (int i = 10; i < 60; ++i) {
-            tree.file(QStringLiteral("file%1.txt").arg(i), 1);
+            tree.sparse(QStringLiteral("file%1.txt").arg(i), 1);
             lines.append(Line(QStringLiteral("file%1.txt").arg(i), "1"));
         }
         QString written;
@@ -346,9 +329,9 @@ private slots:
     void copyTheWholeReportOrTheSelection()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1234);
-        tree.file("b.txt", 5);
+        TestTree tree;
+        tree.sparse("a.txt", 1234);
+        tree.sparse("b.txt", 5);
         const QString text = list(tree.root(), "*.txt");
         QClipboard *clipboard = QGuiApplication::clipboard();
 
@@ -375,9 +358,9 @@ private slots:
     void windowHeights()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         for (int i = 0; i < 8; ++i)
-            tree.file(QStringLiteral("f%1.txt").arg(i), 1);
+            tree.sparse(QStringLiteral("f%1.txt").arg(i), 1);
         list(tree.root(), "*.txt");  // header, 8 files, empty line: 10 lines
         QCOMPARE(textArea()->height(), TwipsToPixelsY(3200));
         QCOMPARE(report->height(), TwipsToPixelsY(4230));
@@ -392,7 +375,7 @@ private slots:
 
         // A long report keeps the full height.
         for (int i = 8; i < 120; ++i)
-            tree.file(QStringLiteral("f%1.txt").arg(i), 1);
+            tree.sparse(QStringLiteral("f%1.txt").arg(i), 1);
         list(tree.root(), "*.txt");
         QCOMPARE(textArea()->height(), TwipsToPixelsY(4640));
         QCOMPARE(report->height(), TwipsToPixelsY(4640 + 1030));
@@ -404,7 +387,7 @@ private slots:
     void oddNamesAndHardLinksInAListing()
     {
         ScriptedUser user;
-        Tree tree;
+        TestTree tree;
         const QByteArray root = QFile::encodeName(tree.root());
         QVERIFY(::mkdir(root + "bad\xff" "dir", 0755) == 0);
         for (const QByteArray &name : {QByteArray("caf\xe9.txt"), QByteArray("fake.txt (9 bytes) purged.\r\nevil.txt"),
@@ -433,12 +416,12 @@ private slots:
     void walkGoesOnPastWhatCannotBeRead()
     {
         ScriptedUser user;
-        Tree tree;
-        tree.file("a.txt", 1);
-        tree.file("b.txt", 2);
-        tree.file("gone/c.txt", 3);
-        tree.file("kept/d.txt", 4);
-        tree.file("locked/e.txt", 5);
+        TestTree tree;
+        tree.sparse("a.txt", 1);
+        tree.sparse("b.txt", 2);
+        tree.sparse("gone/c.txt", 3);
+        tree.sparse("kept/d.txt", 4);
+        tree.sparse("locked/e.txt", 5);
         QCOMPARE(chmod(QFile::encodeName(tree.root() + "locked").constData(), 0), 0);
         setup.subdirectories = true;
         atFirstCheck([&] {

@@ -4,12 +4,11 @@
 // that reading, and each subfolder is entered through it.
 #include "run/Run.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NameBytes.h"
 #include "run/PurgeOneFile.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString PassedOverLine(const QString &name, const FileSize &size)
 {

@@ -16,6 +16,7 @@
 // the report and the host's questions show them escaped (ShownName).
 #include "run/Run.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NameBytes.h"
 #include "run/BackgroundPurge.h"
 #include "run/EngineResults.h"
@@ -28,8 +29,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 const QString &ProgressWord()
 {

@@ -1,5 +1,6 @@
 #include "run/Run.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NameBytes.h"
 #include "platform/SystemFileSystem.h"
 #include "run/PurgeEngine.h"
@@ -16,8 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Only a regular file carries the read-only rule; anything else goes to the
 // engine, which refuses it.

@@ -1,12 +1,11 @@
 #include "run/RunSummary.h"
 
+#include "platform/LineBreak.h"
 #include "util/StrProc.h"
 
 #include <cmath>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString CountLine(const char *caption, qint64 count)
 {

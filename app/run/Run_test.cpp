@@ -3,6 +3,8 @@
 // question, stops and pauses at chosen yield points, and keeps the report.
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
+#include "run/testing/ReportLines.h"
+#include "run/testing/RunTestTree.h"
 #include "run/testing/ScriptedRunHost.h"
 
 #include <QDir>
@@ -28,33 +30,7 @@ Q_DECLARE_METATYPE(YieldAnswer)
 
 namespace {
 
-const QByteArray kMarker = "QUILLON-RUN-MARKER ";
-
-class Tree {
-public:
-    QString root() const { return dir_.path() + QLatin1Char('/'); }
-    QString path(const QString &relative) const { return root() + relative; }
-
-    void file(const QString &relative, mode_t mode = 0644) const
-    {
-        const QString p = path(relative);
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(kMarker.repeated(3)) < 0)
-            qFatal("cannot write %s", qPrintable(p));
-        f.close();
-        ::chmod(QFile::encodeName(p).constData(), mode);
-    }
-    bool intact(const QString &relative) const
-    {
-        QFile f(path(relative));
-        return f.open(QIODevice::ReadOnly) && f.readAll() == kMarker.repeated(3);
-    }
-    bool exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
-
-private:
-    QTemporaryDir dir_;
-};
+using Tree = RunTestTree;
 
 RunRequest Request(RunKind kind, const QString &folder, const QString &filespec)
 {
@@ -72,14 +48,6 @@ RunResult Go(const RunRequest &request, ScriptedRunHost &host)
     Run run(request, host);
     run.ProcessFiles();
     return run.Result();
-}
-
-// A purge's report without its closing date and time line.
-QString WithoutClosingLine(const QString &report)
-{
-    static const QRegularExpression closing(QStringLiteral("[^\\r\\n]+, \\d\\d:\\d\\d\\r\\n$"));
-    const QRegularExpressionMatch match = closing.match(report);
-    return match.hasMatch() ? report.left(match.capturedStart()) : QStringLiteral("no closing line: ") + report;
 }
 
 const QString kLine = QStringLiteral(" (57 bytes) purged.\r\n");

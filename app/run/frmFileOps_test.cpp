@@ -12,20 +12,7 @@
 
 #include <unistd.h>
 
-namespace {
-
-// The codes the walk has always given these decisions: 0, 1, 7 and 8.
-SafetyDecision Decision(int code)
-{
-    switch (code) {
-    case 1: return SafetyDecision::OwnProgramFile;
-    case 7: return SafetyDecision::SensitiveNotAsked;
-    case 8: return SafetyDecision::SensitiveRefused;
-    default: return SafetyDecision::NoObjection;
-    }
-}
-
-} // namespace
+Q_DECLARE_METATYPE(SafetyDecision)
 
 class FileOpsTest : public QObject {
     Q_OBJECT
@@ -40,9 +27,9 @@ private slots:
 
     void ownProgramFilesAreExcluded()
     {
-        QCOMPARE(ops.ExcludedFile(OwnExecutablePath()), Decision(1));
+        QCOMPARE(ops.ExcludedFile(OwnExecutablePath()), SafetyDecision::OwnProgramFile);
         // Before the engine is loaded too: the walk may reach it first.
-        QCOMPARE(ops.ExcludedFile(EngineLibraryPath()), Decision(1));
+        QCOMPARE(ops.ExcludedFile(EngineLibraryPath()), SafetyDecision::OwnProgramFile);
 
         // The same file under another name is still the running program.
         QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/own-XXXXXX"));
@@ -50,32 +37,33 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("copy-of-me"));
         QVERIFY(::link(QFile::encodeName(OwnExecutablePath()).constData(),
                        QFile::encodeName(link).constData()) == 0);
-        QCOMPARE(ops.ExcludedFile(link), Decision(1));
+        QCOMPARE(ops.ExcludedFile(link), SafetyDecision::OwnProgramFile);
         const QString symlink = dir.filePath(QStringLiteral("me-link"));
         QVERIFY(QFile::link(OwnExecutablePath(), symlink));
-        QCOMPARE(ops.ExcludedFile(symlink), Decision(1));
+        QCOMPARE(ops.ExcludedFile(symlink), SafetyDecision::OwnProgramFile);
 
         // Names differ by case on Linux: an upper-cased variant is another file.
         const QString other = dir.filePath(QStringLiteral("COPY-OF-ME"));
         QFile f(other);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QCOMPARE(ops.ExcludedFile(other), Decision(0));
+        QCOMPARE(ops.ExcludedFile(other), SafetyDecision::NoObjection);
     }
 
     void sensitiveExtensionsAreDecidedOncePerRun()
     {
         const QString setup = QStringLiteral("/tmp/tools/SETUP.EXE");
         QCOMPARE(ops.intNumSensitiveExtns, 11);
-        QCOMPARE(ops.ExcludedFile(setup), Decision(7));
+        QCOMPARE(ops.ExcludedFile(setup), SafetyDecision::SensitiveNotAsked);
         ops.SetValueForPurgeFilesWithExtension(QStringLiteral("exe"), 1);
-        QCOMPARE(ops.ExcludedFile(setup), Decision(0));
+        QCOMPARE(ops.ExcludedFile(setup), SafetyDecision::NoObjection);
         ops.SetValueForPurgeFilesWithExtension(QStringLiteral("exe"), -1);
-        QCOMPARE(ops.ExcludedFile(setup), Decision(8));
-        QCOMPARE(ops.ExcludedFile(QStringLiteral("/tmp/x/boot.ini")), Decision(7));   // others untouched
+        QCOMPARE(ops.ExcludedFile(setup), SafetyDecision::SensitiveRefused);
+        // The others untouched.
+        QCOMPARE(ops.ExcludedFile(QStringLiteral("/tmp/x/boot.ini")), SafetyDecision::SensitiveNotAsked);
 
         ops.SetSensitiveFileExtensions();
-        QCOMPARE(ops.ExcludedFile(setup), Decision(7));
+        QCOMPARE(ops.ExcludedFile(setup), SafetyDecision::SensitiveNotAsked);
 
         // Not in the table: nothing changes anywhere.
         const auto before = ops.intVal;
@@ -84,31 +72,31 @@ private slots:
         QCOMPARE(ops.intVal, before);
     }
 
-    void excludedFileCodes_data()
+    void excludedFileDecisions_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("code");
-        QTest::newRow("no extension") << "/home/u/readme" << 0;
-        QTest::newRow("text") << "/home/u/notes.txt" << 0;
-        QTest::newRow("dot in folder only") << "/home/u/v1.exe/readme" << 0;
-        QTest::newRow("hidden file") << "/home/u/.bat" << 7;
-        QTest::newRow("each entry") << "/a/x.bat" << 7;
-        QTest::newRow("bin") << "/a/x.bin" << 7;
-        QTest::newRow("com") << "/a/x.com" << 7;
-        QTest::newRow("dll") << "/a/x.dll" << 7;
-        QTest::newRow("drv") << "/a/x.drv" << 7;
-        QTest::newRow("ovl") << "/a/x.ovl" << 7;
-        QTest::newRow("pif") << "/a/x.pif" << 7;
-        QTest::newRow("swp") << "/a/.x.swp" << 7;
-        QTest::newRow("sys") << "/a/x.sys" << 7;
-        QTest::newRow("upper case") << "/a/X.SYS" << 7;
-        QTest::newRow("four letters") << "/a/x.exes" << 0;
+        QTest::addColumn<SafetyDecision>("decision");
+        QTest::newRow("no extension") << "/home/u/readme" << SafetyDecision::NoObjection;
+        QTest::newRow("text") << "/home/u/notes.txt" << SafetyDecision::NoObjection;
+        QTest::newRow("dot in folder only") << "/home/u/v1.exe/readme" << SafetyDecision::NoObjection;
+        QTest::newRow("hidden file") << "/home/u/.bat" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("each entry") << "/a/x.bat" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("bin") << "/a/x.bin" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("com") << "/a/x.com" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("dll") << "/a/x.dll" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("drv") << "/a/x.drv" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("ovl") << "/a/x.ovl" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("pif") << "/a/x.pif" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("swp") << "/a/.x.swp" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("sys") << "/a/x.sys" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("upper case") << "/a/X.SYS" << SafetyDecision::SensitiveNotAsked;
+        QTest::newRow("four letters") << "/a/x.exes" << SafetyDecision::NoObjection;
     }
-    void excludedFileCodes()
+    void excludedFileDecisions()
     {
         QFETCH(QString, path);
-        QFETCH(int, code);
-        QCOMPARE(ops.ExcludedFile(path), Decision(code));
+        QFETCH(SafetyDecision, decision);
+        QCOMPARE(ops.ExcludedFile(path), decision);
     }
 
     void antiVirusWatched_data()

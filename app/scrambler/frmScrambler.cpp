@@ -1,5 +1,6 @@
 #include "scrambler/frmScrambler.h"
 
+#include "platform/LineBreak.h"
 #include "scrambling/ScrambledTexts.h"
 #include "scrambling/Scrambling.h"
 #include "ui/AccessibleWindow.h"
@@ -30,8 +31,6 @@ QPushButton *NewButton(const QString &caption, const QString &name, QWidget *par
     button->setAutoDefault(false);
     return button;
 }
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 

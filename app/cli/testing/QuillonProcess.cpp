@@ -36,16 +36,3 @@ QuillonOutcome RunQuillon(const QStringList &arguments, const QByteArray &input,
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
-
-QStringList WithoutThisMachinesLines(QStringList lines)
-{
-    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("Note on ")); });
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].startsWith(QLatin1String("Trim of "))) {
-            const bool blankAfter = i + 1 < lines.size() && lines[i + 1].isEmpty()
-                && (i + 2 >= lines.size() || !lines[i + 2].startsWith(QLatin1String("Trim of ")));
-            lines.remove(i, blankAfter ? 2 : 1);
-        }
-    }
-    return lines;
-}

@@ -20,9 +20,3 @@ QString QuillonProgram();
 // {"prlimit", "--nofile=64"}; none starts it directly.
 QuillonOutcome RunQuillon(const QStringList &arguments, const QByteArray &input = {},
                           const QString &workingFolder = {}, const QStringList &wrapper = {});
-
-// A purge's report lines without those that tell of this machine: the notes
-// on what its storage keeps, and the trim of its free space with the blank
-// line after it (they depend on the disk the test runs on, and on whether it
-// runs as root).
-QStringList WithoutThisMachinesLines(QStringList lines);
