@@ -156,6 +156,19 @@ bool PathIsThere(const QString &path)
     return false;
 }
 
+// A target the command line may not have, told as a usage error; nothing
+// when it may.
+std::optional<ExitStatus> Refusal(const CommandLine &line, const QString &path, const PathTarget &target)
+{
+    if (!target.ok)
+        return UsageError(target.error);
+    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
+        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
+    if (target.singleFile && !line.strFilespec.isEmpty())
+        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+    return std::nullopt;
+}
+
 // The purge question's answer, or the refusal when nobody can answer it:
 // Done to go on, Usage or Cancelled to end with. numFiles: the count of each
 // of the request's targets. Under the question, where it is asked, what
@@ -271,12 +284,8 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
     if (!PathIsThere(path))
         return ExitStatus::FilesLeft;
     const PathTarget target = TargetOfPath(path);
-    if (!target.ok)
-        return UsageError(target.error);
-    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
-        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
-    if (target.singleFile && !line.strFilespec.isEmpty())
-        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+    if (const std::optional<ExitStatus> refused = Refusal(line, path, target))
+        return *refused;
 
     const TerminalHost::Settings settings = SettingsOf(line);
     if (line.blnConfirmFiles && !settings.interactive)
@@ -338,12 +347,8 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
         }
         onePath = path;
         const PathTarget target = TargetOfPath(path);
-        if (!target.ok)
-            return UsageError(target.error);
-        if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
-            return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
-        if (target.singleFile && !line.strFilespec.isEmpty())
-            return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+        if (const std::optional<ExitStatus> refused = Refusal(line, path, target))
+            return *refused;
         if (target.singleFile) {
             const QByteArray name = NameBytes(target.strFilespec);
             auto same = std::find_if(parts.begin(), parts.end(), [&](const RunTargetItem &part) {
