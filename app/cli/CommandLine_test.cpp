@@ -4,8 +4,8 @@
 // folders). Without a terminal through pipes; with one through a
 // pseudo-terminal that answers each question as it appears. Each test
 // checks the report lines, the exit status and what is left on disk.
-#include "run/PurgeTypeTexts.h"
 #include "report/frmReport.h"
+#include "run/PurgeTypeTexts.h"
 #include "run/RunRecordJson.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RecordSchema.h"

@@ -1,6 +1,7 @@
 #include "cli/TerminalHost.h"
 
 #include "platform/NameBytes.h"
+#include "platform/WriteAll.h"
 #include "run/SafetyQuestionTexts.h"
 #include "scrambling/ScrambledTexts.h"
 #include "scrambling/Scrambling.h"
@@ -81,18 +82,7 @@ TerminalHost::TerminalHost(const Settings &settings)
 
 bool TerminalHost::Write(int fd, const QByteArray &bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = EIO;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return WriteAll(fd, bytes);
 }
 
 void TerminalHost::WriteLines()

@@ -1,17 +1,16 @@
 #include "cli/TerminalRun.h"
 
 #include "cli/FillAfterPurge.h"
-#include "cli/FillAfterPurge.h"
 #include "cli/TerminalHost.h"
-#include "run/PurgeTypeTexts.h"
 #include "platform/FolderEntries.h"
 #include "platform/NameBytes.h"
-#include "run/FolderReading.h"
-#include "run/MountsLeftOut.h"
-#include "run/PurgeConfirmationText.h"
+#include "platform/WriteAll.h"
+#include "run/PurgeTypeTexts.h"
 #include "run/RecordPlace.h"
 #include "run/Run.h"
+#include "run/RunPreparation.h"
 #include "run/RunRecordJson.h"
+#include "run/RunSetup.h"
 #include "run/RunTarget.h"
 #include "run/StorageNotes.h"
 #include "scrambling/ScrambledTexts.h"
@@ -33,17 +32,7 @@ namespace {
 // False when the text could not be written in full (errno says why).
 bool Print(int fd, const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return WriteAll(fd, text.toLocal8Bit());
 }
 
 // The help or the version on standard output. A write that fails (a full
@@ -69,27 +58,6 @@ ExitStatus UsageError(const QString &error)
     return ExitStatus::Usage;
 }
 
-// The matching files directly in the folder, as the window's commands count
-// them; -1 when the folder cannot be read (the error says why). leftForDot:
-// the files passed over only for the dot in their names.
-qint64 CountMatching(const QString &folder, const QString &filespec, QString *error, qint64 *leftForDot)
-{
-    const FolderReading reading = ReadFolder(HeldFolder::Open(NameBytes(folder), FolderLink::Follow));
-    if (!reading.ok) {
-        *error = reading.error;
-        return -1;
-    }
-    qint64 count = 0;
-    for (const QByteArray &name : reading.files) {
-        const QString text = NameText(name);
-        if (MatchesFilespec(text, filespec, true))
-            ++count;
-        else if (LeftForItsDot(text, filespec, true))
-            ++*leftForDot;
-    }
-    return count;
-}
-
 // "*" reads like "every file" to a shell user, but takes names without a dot
 // only: say what was left, so that nobody believes a folder purged.
 QString LeftForDotNote(qint64 count, const QString &shownFilespec)
@@ -104,28 +72,19 @@ QString LeftForDotNote(qint64 count, const QString &shownFilespec)
 
 QString ChosenOptions(const RunRequest &request, bool force)
 {
-    const PurgeOptions &o = request.options;
-    QStringList chosen;
-    if (o.blnPurgeSlack)
-        chosen << QStringLiteral("Purge slack area");
-    if (o.blnDoNotDeletePurgedFiles)
-        chosen << QStringLiteral("Do not delete purged files (so I can look at the result)");
-    if (o.blnOKToPurgeReadOnlyFiles)
-        chosen << QStringLiteral("OK to purge read-only files");
-    if (!o.blnVerifyLastPass)
-        chosen << QStringLiteral("Do not read the last pass back to check it (--no-verify)");
-    if (o.blnFolderNamesOnly)
-        chosen << QStringLiteral("Include only folder names in report");
-    if (o.blnDeleteEmptyFolders)
-        chosen << QStringLiteral("Delete any folder in which all files have been deleted");
-    if (request.blnConfirmFiles)
-        chosen << QStringLiteral("Confirm purge operation for each file");
+    QStringList chosen = ChosenOptionCaptions(request);
     if (force)
         chosen << QStringLiteral("Purge files with a sensitive extension without asking (--force)");
     QString text = QStringLiteral("Purge type: ") + request.strPurgeTypeCaption + QLatin1Char('\n');
-    for (const QString &option : chosen)
+    for (const QString &option : std::as_const(chosen))
         text += QStringLiteral("  ") + option + QLatin1Char('\n');
     return text;
+}
+
+// A target's folder that cannot be read (the run still goes on).
+QString CountFailureText(const QString &folder, const QString &error)
+{
+    return QStringLiteral("quillon: ") + ShownText(folder) + QStringLiteral(": ") + error;
 }
 
 ExitStatus StatusOf(const RunRequest &request, const RunResult &result, bool outputFailed)
@@ -141,20 +100,33 @@ ExitStatus StatusOf(const RunRequest &request, const RunResult &result, bool out
     return handled < result.intFilesMatched ? ExitStatus::FilesLeft : ExitStatus::Done;
 }
 
-// Everything of the request but its target.
-RunRequest RequestOf(const CommandLine &line)
+// The command line in the place of the main window's setup, so that the
+// request is made as the window makes it.
+class CommandLineSetup : public RunSetup {
+public:
+    explicit CommandLineSetup(const CommandLine &line) : line_(line) {}
+
+    bool Subdirectories() const override { return line_.blnSubdirectories; }
+    bool ConfirmFiles() const override { return line_.blnConfirmFiles; }
+    int PurgeType() const override { return line_.intPurgeType; }
+    int NumberOfPasses() const override { return line_.intNumberOfPasses; }
+    int NumOverwrites() const override { return line_.intNumberOfPasses * OverwritesPerPass(line_.intPurgeType); }
+    QString PurgeTypeCaption() const override
+    {
+        return PurgeTypeLabelText(::PurgeTypeCaption(line_.intPurgeType), line_.intNumberOfPasses, NumOverwrites(),
+                                  Unscramble(strScrambledOverwriteNoun));
+    }
+    void SetNumFiles(qint64) override {}
+
+private:
+    const CommandLine &line_;
+};
+
+// The request for one target (or, with none given, everything but its
+// targets).
+RunRequest RequestOf(const CommandLine &line, const QString &folder = QString(), const QString &filespec = QString())
 {
-    RunRequest request;
-    request.kind = line.kind;
-    request.blnSubdirectories = line.blnSubdirectories;
-    request.blnConfirmFiles = line.blnConfirmFiles;
-    request.intPurgeType = line.intPurgeType;
-    request.intNumberOfPasses = line.intNumberOfPasses;
-    request.intNumOverwrites = line.intNumberOfPasses * OverwritesPerPass(line.intPurgeType);
-    request.strPurgeTypeCaption = PurgeTypeLabelText(PurgeTypeCaption(line.intPurgeType), line.intNumberOfPasses,
-                                                     request.intNumOverwrites,
-                                                     Unscramble(strScrambledOverwriteNoun));
-    request.options = line.options;
+    RunRequest request = RequestFromSetup(line.kind, CommandLineSetup(line), folder, filespec, line.options);
     request.blnCrossMounts = line.blnCrossMounts;
     // The report's note on filling a copy-on-write volume is for those who
     // have not asked for the fill already.
@@ -186,17 +158,37 @@ bool PathIsThere(const QString &path)
     return false;
 }
 
-// The question's answer, or the refusal when nobody can answer it: Done to
-// go on, Usage or Cancelled to end with.
-ExitStatus AskForYes(TerminalHost &host, const TerminalHost::Settings &settings, const QString &question,
-                     const QString &notes, const QString &chosenOptions, bool several)
+// A target the command line may not have, told as a usage error; nothing
+// when it may.
+std::optional<ExitStatus> Refusal(const CommandLine &line, const QString &path, const PathTarget &target)
 {
+    if (!target.ok)
+        return UsageError(target.error);
+    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
+        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
+    if (target.singleFile && !line.strFilespec.isEmpty())
+        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+    return std::nullopt;
+}
+
+// The purge question's answer, or the refusal when nobody can answer it:
+// Done to go on, Usage or Cancelled to end with. numFiles: the count of each
+// of the request's targets. Under the question, where it is asked, what
+// overwriting cannot reach on the storage under the targets, as the window
+// shows it.
+ExitStatus AskForYes(TerminalHost &host, const TerminalHost::Settings &settings, const RunRequest &request,
+                     const QList<qint64> &numFiles, const QString &chosenOptions, bool several)
+{
+    const QString question = PurgeQuestion(request, numFiles);
     if (!settings.interactive) {
         host.Message(question);
         host.Message(QStringLiteral("No files purged: there is no terminal to answer this question. "
                                     "Give --yes to purge without it."));
         return ExitStatus::Usage;
     }
+    QString notes;
+    for (const QString &note : PurgeNotes(request))
+        notes += QLatin1Char('\n') + note + QLatin1Char('\n');
     const std::optional<QString> answer =
         host.Ask(question + QLatin1Char('\n') + notes + chosenOptions
                  + QStringLiteral("Type yes to purge %1, anything else cancels: ")
@@ -294,20 +286,15 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
     if (!PathIsThere(path))
         return ExitStatus::FilesLeft;
     const PathTarget target = TargetOfPath(path);
-    if (!target.ok)
-        return UsageError(target.error);
-    if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
-        return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
-    if (target.singleFile && !line.strFilespec.isEmpty())
-        return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+    if (const std::optional<ExitStatus> refused = Refusal(line, path, target))
+        return *refused;
 
     const TerminalHost::Settings settings = SettingsOf(line);
     if (line.blnConfirmFiles && !settings.interactive)
         return UsageError(QStringLiteral("--confirm asks on a terminal, and there is none."));
 
-    RunRequest request = RequestOf(line);
-    request.strDirpath = target.strDirpath;
-    request.strFilespec = line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec;
+    const RunRequest request =
+        RequestOf(line, target.strDirpath, line.strFilespec.isEmpty() ? target.strFilespec : line.strFilespec);
 
     // Refused before anything is asked or done, as any mistake of the
     // command line.
@@ -324,41 +311,21 @@ ExitStatus RunOneTarget(const CommandLine &line, const QString &path)
     // folder that cannot be read still runs, and its report says why.
     // Shown escaped, as the report shows names: a control character in a
     // path must not act on the terminal.
-    const QString shownFolder = ShownText(request.strDirpath);
     const QString shownFilespec = ShownText(request.strFilespec);
-    QString countError;
-    qint64 leftForDot = 0;
-    const qint64 numFiles = CountMatching(request.strDirpath, request.strFilespec, &countError, &leftForDot);
-    if (numFiles < 0)
-        host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
-    if (numFiles == 0 && !request.blnSubdirectories) {
-        host.Message(IsMultipleFiles(request.strFilespec)
-                         ? QStringLiteral("There are no files in ") + shownFolder + QStringLiteral(" matching ")
-                               + shownFilespec + QLatin1Char('.')
-                         : QStringLiteral("File ") + shownFilespec + QStringLiteral(" not found."));
-        if (leftForDot > 0)
-            host.Message(LeftForDotNote(leftForDot, shownFilespec));
+    const TargetCount count = CountTarget(TargetsOf(request).constFirst());
+    if (count.numFiles < 0)
+        host.Message(CountFailureText(request.strDirpath, count.error));
+    if (!TargetHasWork(count.numFiles, request.blnSubdirectories)) {
+        host.Message(NoFilesText(request.strDirpath, request.strFilespec));
+        if (count.leftForDot > 0)
+            host.Message(LeftForDotNote(count.leftForDot, shownFilespec));
         return ExitStatus::FilesLeft;
     }
 
     if (request.kind == RunKind::Purge && !line.blnYes) {
-        const QString question = ComposePurgeConfirmation(shownFolder, shownFilespec,
-                                                          request.blnSubdirectories,
-                                                          IsMultipleFiles(request.strFilespec), numFiles);
-        // What overwriting cannot reach on this storage, as the window shows
-        // it under the question.
-        QString notes;
-        if (settings.interactive) {
-            for (const QString &note : PurgeTargetNotes(request.strDirpath, request.strFilespec,
-                                                        request.blnSubdirectories, request.storageFacts))
-                notes += QLatin1Char('\n') + note + QLatin1Char('\n');
-            const QString mountsLeftOut =
-                MountsLeftOutNote(request.strDirpath, request.blnSubdirectories, request.blnCrossMounts);
-            if (!mountsLeftOut.isEmpty())
-                notes += QLatin1Char('\n') + mountsLeftOut + QLatin1Char('\n');
-        }
-        const ExitStatus answer = AskForYes(host, settings, question, notes, ChosenOptions(request, line.blnForce),
-                                            request.blnSubdirectories || numFiles > 1);
+        const ExitStatus answer =
+            AskForYes(host, settings, request, {count.numFiles}, ChosenOptions(request, line.blnForce),
+                      PurgesSeveralFiles(request.blnSubdirectories, count.numFiles));
         if (answer != ExitStatus::Done)
             return answer;
     }
@@ -382,12 +349,8 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
         }
         onePath = path;
         const PathTarget target = TargetOfPath(path);
-        if (!target.ok)
-            return UsageError(target.error);
-        if (line.kind == RunKind::Purge && !line.blnNoPreserveRoot && IsRootFolder(target.strDirpath))
-            return UsageError(RootFolderRefusal() + QStringLiteral(" (--no-preserve-root allows it.)"));
-        if (target.singleFile && !line.strFilespec.isEmpty())
-            return UsageError(QStringLiteral("--spec goes with a folder; %1 is a file.").arg(path));
+        if (const std::optional<ExitStatus> refused = Refusal(line, path, target))
+            return *refused;
         if (target.singleFile) {
             const QByteArray name = NameBytes(target.strFilespec);
             auto same = std::find_if(parts.begin(), parts.end(), [&](const RunTargetItem &part) {
@@ -430,38 +393,27 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
     // with no matching file (or a file gone meanwhile) is told and left
     // out, and the others are done.
     const QString shownFilespec = ShownText(line.strFilespec.isEmpty() ? QStringLiteral("*.*") : line.strFilespec);
-    QList<ConfirmedTarget> confirmed;
+    QList<qint64> counts;
     qint64 numFiles = 0;
     for (const RunTargetItem &part : std::as_const(parts)) {
-        const QString shownFolder = ShownText(part.strDirpath);
-        QString countError;
-        qint64 leftForDot = 0;
-        const qint64 count = part.fileNames.isEmpty()
-            ? CountMatching(part.strDirpath, part.strFilespec, &countError, &leftForDot)
-            : CountNamedFiles(part.strDirpath, part.fileNames, &countError);
-        if (count < 0)
-            host.Message(QStringLiteral("quillon: ") + shownFolder + QStringLiteral(": ") + countError);
-        if (count == 0 && !request.blnSubdirectories) {
+        const TargetCount count = CountTarget(part);
+        if (count.numFiles < 0)
+            host.Message(CountFailureText(part.strDirpath, count.error));
+        if (!TargetHasWork(count.numFiles, request.blnSubdirectories)) {
             somethingLeft = true;
             if (!part.fileNames.isEmpty()) {
                 for (const QByteArray &name : part.fileNames)
-                    host.Message(QStringLiteral("File ") + ShownName(name) + QStringLiteral(" not found."));
+                    host.Message(FileNotFoundText(name));
                 continue;
             }
-            host.Message(IsMultipleFiles(part.strFilespec)
-                             ? QStringLiteral("There are no files in ") + shownFolder + QStringLiteral(" matching ")
-                                   + ShownText(part.strFilespec) + QLatin1Char('.')
-                             : QStringLiteral("File ") + ShownText(part.strFilespec) + QStringLiteral(" not found."));
-            if (leftForDot > 0)
-                host.Message(LeftForDotNote(leftForDot, ShownText(part.strFilespec)));
+            host.Message(NoFilesText(part.strDirpath, part.strFilespec));
+            if (count.leftForDot > 0)
+                host.Message(LeftForDotNote(count.leftForDot, ShownText(part.strFilespec)));
             continue;
         }
         request.targets.append(part);
-        ConfirmedTarget shown{shownFolder, ShownText(part.strFilespec), {}, count};
-        for (const QByteArray &name : part.fileNames)
-            shown.names << ShownName(name);
-        confirmed.append(shown);
-        numFiles += std::max<qint64>(count, 0);
+        counts.append(count.numFiles);
+        numFiles += std::max<qint64>(count.numFiles, 0);
     }
     if (request.targets.isEmpty())
         return ExitStatus::FilesLeft;
@@ -469,30 +421,8 @@ ExitStatus RunSeveralTargets(const CommandLine &line, const QStringList &paths, 
     request.strFilespec = request.targets.constFirst().strFilespec;
 
     if (request.kind == RunKind::Purge && !line.blnYes) {
-        const QString question = ComposeSeveralTargetsConfirmation(confirmed, request.blnSubdirectories);
-        // What overwriting cannot reach, for every storage under the targets.
-        QStringList notes;
-        if (settings.interactive) {
-            for (const RunTargetItem &part : std::as_const(request.targets)) {
-                QStringList filespecs{part.strFilespec};
-                if (!part.fileNames.isEmpty()) {
-                    filespecs.clear();
-                    for (const QByteArray &name : part.fileNames)
-                        filespecs << NameText(name);
-                }
-                for (const QString &filespec : std::as_const(filespecs))
-                    notes << PurgeTargetNotes(part.strDirpath, filespec, request.blnSubdirectories,
-                                              request.storageFacts);
-                notes << MountsLeftOutNote(part.strDirpath, request.blnSubdirectories, request.blnCrossMounts);
-            }
-            notes.removeAll(QString());
-            notes.removeDuplicates();
-        }
-        QString noteText;
-        for (const QString &note : std::as_const(notes))
-            noteText += QLatin1Char('\n') + note + QLatin1Char('\n');
-        const ExitStatus answer = AskForYes(host, settings, question, noteText, ChosenOptions(request, line.blnForce),
-                                            request.blnSubdirectories || numFiles > 1);
+        const ExitStatus answer = AskForYes(host, settings, request, counts, ChosenOptions(request, line.blnForce),
+                                            PurgesSeveralFiles(request.blnSubdirectories, numFiles));
         if (answer != ExitStatus::Done)
             return answer;
     }

@@ -14,6 +14,7 @@
 #include "platform/HeldFolder.h"
 #include "platform/NameBytes.h"
 #include "run/FolderReading.h"
+#include "report/RunStart.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
 #include "util/FileProc.h"
@@ -144,7 +145,7 @@ void frmMain::cmdSpecifyFiles_Released()
     }
     if (!ValidateFolder(kAllFiles))
         return;
-    intNumFiles = CountMatchingFiles(strDirpath, kAllFiles);
+    intNumFiles = CountTargetFiles(RunTargetItem{strDirpath, kAllFiles, {}});
 
     frmSpecifyFiles *dialog = SpecifyFiles();
     dialog->strOperation = QStringLiteral("purge");
@@ -168,7 +169,7 @@ void frmMain::cmdSpecifyFiles_Released()
 
 bool frmMain::ValidateFolder(const QString &filespec)
 {
-    const qint64 matching = CountMatchingFiles(strDirpath, filespec);
+    const qint64 matching = CountTargetFiles(RunTargetItem{strDirpath, filespec, {}});
     const qint64 subfolders = CountSubfolders(strDirpath);
     if (matching == -1 || subfolders == -1) {
         MsgBox(QStringLiteral("Cannot access the folder."), QStringLiteral("Error"), MsgIcon::Error);

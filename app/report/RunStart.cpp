@@ -1,14 +1,13 @@
 #include "report/RunStart.h"
 
 #include "platform/NameBytes.h"
+#include "report/frmReport.h"
 #include "run/PurgeConfirmationText.h"
+#include "run/RunPreparation.h"
 #include "run/RunSetup.h"
 #include "run/RunTarget.h"
-#include "report/frmReport.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
-
-#include "util/FileProc.h"
 
 #include <QWidget>
 
@@ -20,20 +19,17 @@ bool TargetIsSpecified(const RunStart &start)
     return false;
 }
 
-qint64 CountTargetFiles(const RunStart &start)
+qint64 CountTargetFiles(const RunTargetItem &target)
 {
-    if (start.fileNames.isEmpty())
-        return CountMatchingFiles(start.strDirpath, start.strFilespec);
-    QString error;
-    const qint64 count = CountNamedFiles(start.strDirpath, start.fileNames, &error);
-    if (count < 0)
-        MsgBox(error, QStringLiteral("Error"), MsgIcon::Information, MsgButtons::OK);
-    return count;
+    const TargetCount count = CountTarget(target);
+    if (count.numFiles < 0)
+        MsgBox(count.error, QStringLiteral("Error"), MsgIcon::Information, MsgButtons::OK);
+    return count.numFiles;
 }
 
-RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start, const PurgeOptions &options)
+RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start)
 {
-    RunRequest request = RequestFromSetup(kind, setup, start.strDirpath, start.strFilespec, options);
+    RunRequest request = RequestFromSetup(kind, setup, start.strDirpath, start.strFilespec);
     if (!start.fileNames.isEmpty())
         request.targets = {RunTargetItem{start.strDirpath, start.strFilespec, start.fileNames}};
     return request;
@@ -41,13 +37,9 @@ RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &s
 
 bool FolderHasWork(const RunStart &start, bool subdirectories, qint64 numFiles, const QString &caption)
 {
-    if (subdirectories || numFiles != 0)
+    if (TargetHasWork(numFiles, subdirectories))
         return true;
-    const QString text = IsMultipleFiles(start.strFilespec)
-        ? QStringLiteral("There are no files in ") + ShownText(start.strDirpath) + QStringLiteral(" matching ")
-            + ShownText(start.strFilespec) + QLatin1Char('.')
-        : QStringLiteral("File ") + ShownText(start.strFilespec) + QStringLiteral(" not found.");
-    MsgBox(text, caption, MsgIcon::Warning);
+    MsgBox(NoFilesText(start.strDirpath, start.strFilespec), caption, MsgIcon::Warning);
     return false;
 }
 
@@ -73,6 +65,11 @@ RunFrames::~RunFrames()
     } else if (commandButton_) {
         commandButton_->setFocus();
     }
+}
+
+frmReport *RunFrames::Report() const
+{
+    return report_.data();
 }
 
 void ShowReportForRun(frmReport &report, const QString &caption, const RunStart &start)

@@ -41,22 +41,23 @@ struct RunStart {
 // the file specification is empty.
 bool TargetIsSpecified(const RunStart &start);
 
-// The matching files directly in the folder, or the named files there; -1
-// after a message when the folder cannot be read.
-qint64 CountTargetFiles(const RunStart &start);
+// The matching files directly in the target's folder, or the named files
+// there (CountTarget); when the folder cannot be read, the system's word for
+// it in a message (title "Error", information icon), and -1.
+qint64 CountTargetFiles(const RunTargetItem &target);
 
 // How many files the purge question names one by one before it says how
 // many more there are.
 inline constexpr qsizetype kConfirmedFilesShown = 10;
 
 // The run's request for the start's target as the setup is now.
-RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start,
-                          const PurgeOptions &options = {});
+RunRequest RequestOfStart(RunKind kind, const RunSetup &setup, const RunStart &start);
 
-// Without subfolders a run needs a matching file in the folder. numFiles is
-// the folder's count (-1 when it cannot be read: the count has said why, and
-// the run still starts). Shows the "no files" message titled with the
-// command's caption and gives false when there is nothing to work on.
+// Without subfolders a run needs a matching file in the folder
+// (TargetHasWork). numFiles is the folder's count (-1 when it cannot be
+// read: the count has said why, and the run still starts). Shows the "no
+// files" message titled with the command's caption and gives false when
+// there is nothing to work on.
 bool FolderHasWork(const RunStart &start, bool subdirectories, qint64 numFiles, const QString &caption);
 
 // Disables the frames for as long as it lives; then enables those that still
@@ -71,7 +72,7 @@ public:
     RunFrames &operator=(const RunFrames &) = delete;
 
     // The report window, or null once it has been destroyed.
-    frmReport *Report() const { return report_.data(); }
+    frmReport *Report() const;
 
 private:
     QList<QPointer<QWidget>> frames_;

@@ -1,8 +1,7 @@
 #include "report/StartPurge.h"
 
 #include "platform/NameBytes.h"
-#include "run/PurgeConfirmationText.h"
-#include "run/MountsLeftOut.h"
+#include "run/RunPreparation.h"
 #include "run/RunSetup.h"
 #include "run/RunTarget.h"
 #include "run/StorageNotes.h"
@@ -11,7 +10,6 @@
 #include "report/frmReport.h"
 #include "ui/Seams.h"
 #include "ui/WindowPlacement.h"
-#include "util/FileProc.h"
 
 #include <QWidget>
 
@@ -59,20 +57,17 @@ void PurgeFilesCommand(frmReport &report, RunSetup &setup, const RunStart &start
 
 void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
 {
-    const QString &folder = start.strDirpath;
-    const QString &filespec = start.strFilespec;
-    const bool subdirectories = setup.Subdirectories();
-
-    if (IsRootFolder(folder)) {
+    if (IsRootFolder(start.strDirpath)) {
         MsgBox(RootFolderRefusal(), QStringLiteral("Purge files"), MsgIcon::Warning);
         return;
     }
 
+    RunRequest request = RequestOfStart(RunKind::Purge, setup, start);
     // -1: the folder cannot be read, and the count has said so already; the
     // purge still starts (its report says why), and the question is
     // composed from that count rather than asking the folder again.
-    const qint64 numFiles = CountTargetFiles(start);
-    if (!FolderHasWork(start, subdirectories, numFiles, QStringLiteral("Purge files")))
+    const qint64 numFiles = CountTargetFiles(TargetsOf(request).constFirst());
+    if (!FolderHasWork(start, request.blnSubdirectories, numFiles, QStringLiteral("Purge files")))
         return;
 
     RunFrames frames(start, report);
@@ -81,29 +76,11 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     if (start.placement)
         PlaceWindow(&confirmation, start.placement->pos() + QPoint(TwipsToPixelsX(2350), TwipsToPixelsY(2770)));
     setup.SetNumFiles(numFiles);
-    confirmation.blnSubdirectories = subdirectories;
+    confirmation.blnSubdirectories = request.blnSubdirectories;
     confirmation.intNumFiles = numFiles;
-    QStringList notes;
-    if (start.fileNames.isEmpty()) {
-        confirmation.strPurgeConfirmationMessage =
-            ComposePurgeConfirmation(ShownText(folder), ShownText(filespec), subdirectories,
-                                     IsMultipleFiles(filespec), numFiles);
-        notes = PurgeTargetNotes(folder, filespec, subdirectories, setup.Storage());
-    } else {
-        ConfirmedTarget target{ShownText(folder), ShownText(filespec), {}, numFiles};
-        for (const QByteArray &name : start.fileNames) {
-            target.names << ShownName(name);
-            notes << PurgeTargetNotes(folder, NameText(name), subdirectories, setup.Storage());
-        }
-        notes.removeDuplicates();
-        // The report lists every file; the question stays within the screen.
-        confirmation.strPurgeConfirmationMessage =
-            ComposeSeveralTargetsConfirmation({target}, subdirectories, kConfirmedFilesShown);
-    }
-    const QString mountsLeftOut = MountsLeftOutNote(folder, subdirectories, false);
-    if (!mountsLeftOut.isEmpty())
-        notes << mountsLeftOut;
-    confirmation.strStorageNotes = notes.join(QStringLiteral("\r\n\r\n"));
+    // The report lists every file; the question stays within the screen.
+    confirmation.strPurgeConfirmationMessage = PurgeQuestion(request, {numFiles}, kConfirmedFilesShown);
+    confirmation.strStorageNotes = PurgeNotes(request).join(QStringLiteral("\r\n\r\n"));
     ShowModal(&confirmation);
 
     if (!confirmation.blnConfirm) {
@@ -111,9 +88,9 @@ void StartPurge(frmReport &report, RunSetup &setup, const RunStart &start)
     } else {
         ShowReportForRun(report, QStringLiteral("Purge files"), start);
         // The options as confirmed: the run keeps its own copy.
-        const PurgeOptions options = confirmation;
-        report.ProcessFiles(RequestOfStart(RunKind::Purge, setup, start, options));
-        if (frames.Report() && !options.blnDoNotDeletePurgedFiles
+        request.options = confirmation;
+        report.ProcessFiles(request);
+        if (frames.Report() && !request.options.blnDoNotDeletePurgedFiles
             && frames.Report()->LastResult().intNumFilesPurged > 0 && start.clearFilespec)
             start.clearFilespec();
         if (frames.Report() && start.fillFreeSpace && !frames.Report()->LastResult().blnStopped)

@@ -1,5 +1,6 @@
 #include "report/frmPurgeConfirmation.h"
 
+#include "run/RunPreparation.h"
 #include "ui/Seams.h"
 
 #include <QCheckBox>
@@ -39,17 +40,15 @@ frmPurgeConfirmation::frmPurgeConfirmation(QWidget *parent)
     lblStorageNotes->setFixedWidth(520);
     lblStorageNotes->setContentsMargins(0, 8, 0, 0);   // set apart from the question
 
-    chkPurgeSlack = Option(this, "chkPurgeSlack", QStringLiteral("Purge slack area"));
-    chkDoNotDeletePurgedFiles =
-        Option(this, "chkDoNotDeletePurgedFiles",
-               QStringLiteral("Do not delete purged files (so I can look at the result)"));
-    chkOKToPurgeReadOnlyFiles =
-        Option(this, "chkOKToPurgeReadOnlyFiles", QStringLiteral("OK to purge read-only files"));
+    chkPurgeSlack = Option(this, "chkPurgeSlack", PurgeOptionCaption(PurgeOptionBox::PurgeSlack));
+    chkDoNotDeletePurgedFiles = Option(this, "chkDoNotDeletePurgedFiles",
+                                       PurgeOptionCaption(PurgeOptionBox::DoNotDeletePurgedFiles));
+    chkOKToPurgeReadOnlyFiles = Option(this, "chkOKToPurgeReadOnlyFiles",
+                                       PurgeOptionCaption(PurgeOptionBox::OKToPurgeReadOnlyFiles));
     chkFolderNamesOnly =
-        Option(this, "chkFolderNamesOnly", QStringLiteral("Include only folder names in report"));
+        Option(this, "chkFolderNamesOnly", PurgeOptionCaption(PurgeOptionBox::FolderNamesOnly));
     chkDeleteEmptyFolders =
-        Option(this, "chkDeleteEmptyFolders",
-               QStringLiteral("Delete any folder in which all files have been deleted"));
+        Option(this, "chkDeleteEmptyFolders", PurgeOptionCaption(PurgeOptionBox::DeleteEmptyFolders));
 
     cmdDoPurge = new QPushButton(this);
     cmdDoPurge->setObjectName(QStringLiteral("cmdDoPurge"));
@@ -110,7 +109,7 @@ void frmPurgeConfirmation::showEvent(QShowEvent *event)
     lblMessage->setText(strPurgeConfirmationMessage);
     lblStorageNotes->setText(strStorageNotes);
     lblStorageNotes->setVisible(!strStorageNotes.isEmpty());
-    cmdDoPurge->setText(blnSubdirectories || intNumFiles > 1
+    cmdDoPurge->setText(PurgesSeveralFiles(blnSubdirectories, intNumFiles)
                             ? QStringLiteral("Yes, purge these files")
                             : QStringLiteral("Yes, purge this file"));
     if (!blnSubdirectories) {

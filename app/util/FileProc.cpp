@@ -5,7 +5,6 @@
 #include "platform/FolderEntries.h"
 #include "platform/MountTable.h"
 #include "platform/NameBytes.h"
-#include "ui/Seams.h"
 #include "util/NameMatching.h"
 #include "util/PathText.h"
 
@@ -102,23 +101,27 @@ QString NextFreeFileName(const QString &path)
     }
 }
 
-qint64 CountMatchingFiles(const QString &folder, const QString &filespec)
+qint64 CountMatchingFiles(const QString &folder, const QString &filespec, int *error, qint64 *leftForDot)
 {
     qint64 count = 0;
-    int error = 0;
+    qint64 passedOver = 0;
     const bool read = ForEachFolderEntry(
         folder,
         [&](const FolderEntry &entry) {
+            if (entry.kind != EntryKind::File)
+                return;
             // Matched as the walks match it, so the count is what a run walks.
-            if (entry.kind == EntryKind::File
-                && MatchesFilespec(NameText(entry.bytes), filespec, NativePathStyle.caseSensitive))
+            const QString name = NameText(entry.bytes);
+            if (MatchesFilespec(name, filespec, NativePathStyle.caseSensitive))
                 ++count;
+            else if (LeftForItsDot(name, filespec, NativePathStyle.caseSensitive))
+                ++passedOver;
         },
-        &error);
-    if (!read) {
-        MsgBox(SystemErrorText(error), QStringLiteral("Error"), MsgIcon::Information, MsgButtons::OK);
+        error);
+    if (!read)
         return -1;
-    }
+    if (leftForDot)
+        *leftForDot += passedOver;
     return count;
 }
 

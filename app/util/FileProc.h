@@ -1,10 +1,10 @@
 // The program's questions to the file system: whether a file is there, how
 // many matching files or subfolders a folder holds, free file names, and the
 // volume ("drive") that holds a path with its type, free space and
-// allocation unit. Each query turns a failure into a fixed failure value;
-// telling the user is the caller's job, except that CountMatchingFiles shows
-// the system's description of its failure itself. The operating-system
-// reading lies in app/platform; this module applies the program's rules.
+// allocation unit. Each query turns a failure into a fixed failure value
+// (CountMatchingFiles also gives the errno); telling the user is the
+// caller's job. The operating-system reading lies in app/platform; this
+// module applies the program's rules.
 //
 // A drive is a mounted volume named by its mount point ("/", "/home",
 // "/media/ann/USB"). A path is asked about through the nearest part of it
@@ -31,10 +31,12 @@ QString NewFileNameInFolder(const QString &folder);
 // exists; empty when the codes run out (255 is never used).
 QString NextFreeFileName(const QString &path);
 
-// Regular files directly in folder whose names match filespec. On failure it
-// shows the system's description of it (title "Error", information icon)
-// and gives -1.
-qint64 CountMatchingFiles(const QString &folder, const QString &filespec);
+// Regular files directly in folder whose names match filespec, matched as
+// the walks match them; -1 when the folder cannot be read, with the errno in
+// *error. *leftForDot (when given) grows by the files passed over only for
+// the dot in their names ("*" takes names without one).
+qint64 CountMatchingFiles(const QString &folder, const QString &filespec, int *error = nullptr,
+                          qint64 *leftForDot = nullptr);
 
 // Subfolders directly in folder, links to folders not counted; -1 when the
 // folder cannot be read.

@@ -2,13 +2,13 @@
 
 #include "platform/testing/NoRootBypass.h"
 #include "platform/testing/ScopedMount.h"
-#include "ui/testing/ScriptedUser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -43,7 +43,7 @@ private slots:
     void nextFreeFileNameStepsTheLastCharacter_data();
     void nextFreeFileNameStepsTheLastCharacter();
     void countMatchingFilesCountsRegularFilesOnly();
-    void countMatchingFilesShowsOneMessageOnFailure();
+    void countMatchingFilesGivesTheErrorOnFailure();
     void countSubfoldersCountsRealFoldersQuietly();
     void volumeQueriesOfTheRunningSystem();
     void failureValuesOfTextsThatNameNoVolume_data();
@@ -147,7 +147,6 @@ void FileProcTest::countMatchingFilesCountsRegularFilesOnly()
     QFile::link(p + "folder.txt", p + "dirlink.txt");
     Fifo(p + "pipe.txt");
 
-    ScriptedUser user;
     QCOMPARE(CountMatchingFiles(p, "*.*"), qint64(5));
     QCOMPARE(CountMatchingFiles(dir.path(), "*.txt"), qint64(1));
     QCOMPARE(CountMatchingFiles(p, "*.TXT"), qint64(1));
@@ -158,10 +157,14 @@ void FileProcTest::countMatchingFilesCountsRegularFilesOnly()
     // A link to a folder is read as the folder it leads to, as a path given
     // by the user would be.
     QCOMPARE(CountMatchingFiles(p + "dirlink.txt", "*.txt"), qint64(1));
-    QVERIFY(user.verify());
+    // "*" takes names without a dot only; those it passed over for their
+    // dot are counted apart, links and the FIFO not among them.
+    qint64 leftForDot = 0;
+    QCOMPARE(CountMatchingFiles(p, "*", nullptr, &leftForDot), qint64(1));
+    QCOMPARE(leftForDot, qint64(4));
 }
 
-void FileProcTest::countMatchingFilesShowsOneMessageOnFailure()
+void FileProcTest::countMatchingFilesGivesTheErrorOnFailure()
 {
     QTemporaryDir dir;
     const QString locked = dir.path() + "/locked";
@@ -169,21 +172,19 @@ void FileProcTest::countMatchingFilesShowsOneMessageOnFailure()
     Touch(locked + "/a.txt");
     QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
 
-    ScriptedUser user;
-    user.expectMessage("No such file or directory", "Error", MsgIcon::Information, MsgButtons::OK, MsgAnswer::OK);
-    QCOMPARE(CountMatchingFiles(dir.path() + "/missing/", "*.*"), qint64(-1));
-    QCOMPARE(user.messagesShown().size(), 1);
-
-    user.expectMessage("Not a directory", "Error", MsgIcon::Information, MsgButtons::OK, MsgAnswer::OK);
-    QCOMPARE(CountMatchingFiles(locked + "/a.txt", "*.*"), qint64(-1));
-
-    user.expectMessage("Permission denied", "Error", MsgIcon::Information, MsgButtons::OK, MsgAnswer::OK);
+    int error = 0;
+    qint64 leftForDot = 0;
+    QCOMPARE(CountMatchingFiles(dir.path() + "/missing/", "*", &error, &leftForDot), qint64(-1));
+    QCOMPARE(error, ENOENT);
+    QCOMPARE(CountMatchingFiles(locked + "/a.txt", "*.*", &error), qint64(-1));
+    QCOMPARE(error, ENOTDIR);
     {
         NoRootBypass asUser;
         QVERIFY(asUser.active());
-        QCOMPARE(CountMatchingFiles(locked, "*.*"), qint64(-1));
+        QCOMPARE(CountMatchingFiles(locked, "*", &error, &leftForDot), qint64(-1));
+        QCOMPARE(error, EACCES);
     }
-    QCOMPARE(user.messagesShown().size(), 3);
+    QCOMPARE(leftForDot, qint64(0));
     ::chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
@@ -204,7 +205,6 @@ void FileProcTest::countSubfoldersCountsRealFoldersQuietly()
     QDir().mkdir(locked + "/inside");
     QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
 
-    ScriptedUser user;   // no message may come
     QCOMPARE(CountSubfolders(p), qint64(4));
     QCOMPARE(CountSubfolders(p + "two"), qint64(1));
     QCOMPARE(CountSubfolders(p + "one"), qint64(0));
