@@ -28,6 +28,13 @@ constexpr int kEventSliceMs = 10;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// After the file's name and size while the engine works on it.
+const QString &ProgressWord()
+{
+    static const QString word = QLatin1Char(' ') + Unscramble(strScrambledProgressWord);
+    return word;
+}
+
 } // namespace
 
 bool frmReport::AppendReport(QStringView text)
@@ -200,6 +207,13 @@ void frmReport::FolderEntered(const QString &, qint64 matchingFiles)
     setup_.SetNumFiles(matchingFiles);
 }
 
+void frmReport::FileStarted(const QString &, bool lineShown)
+{
+    // A word that no longer fits is left out; the file's outcome then finds
+    // the report full.
+    progressWordShown_ = lineShown && report_.Append(ProgressWord());
+}
+
 void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total, const QString &detail)
 {
     if (!prgFile) {
@@ -228,8 +242,12 @@ void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total, con
     prgFile->setAccessibleDescription(detail);
 }
 
-void frmReport::EndFileProgress()
+void frmReport::FileFinished()
 {
+    if (progressWordShown_) {
+        report_.CutTail(ProgressWord().size());
+        progressWordShown_ = false;
+    }
     if (prgFile && prgFile->isVisible()) {
         prgFile->hide();
         unsetCursor();

@@ -1,7 +1,7 @@
 // Window tests of the report window and the listing run, on real temporary
-// trees. Pause, Stop and Close are clicked on the real buttons from inside
-// the run's yield points: a zero timer set before the run fires at the
-// run's first check, which always lets the window system through.
+// trees. Pause, Stop and Close are clicked on the real buttons while a
+// chosen file is on its way, as a user would; the run acts on them after
+// that file.
 #include "run/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
 #include "platform/testing/NoRootBypass.h"
@@ -22,8 +22,10 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,30 @@ private:
     QTemporaryDir dir_;
 };
 
+// The report window with a hand on the walk: the action runs once, when the
+// walk takes up the file whose path ends with "/" + file.
+class WatchedReport : public frmReport {
+public:
+    using frmReport::frmReport;
+
+    void AtFile(const QString &file, std::function<void()> action)
+    {
+        file_ = file;
+        action_ = std::move(action);
+    }
+
+    void FileTakenUp(const QString &path) override
+    {
+        frmReport::FileTakenUp(path);
+        if (action_ && path.endsWith(QLatin1Char('/') + file_))
+            std::exchange(action_, {})();
+    }
+
+private:
+    QString file_;
+    std::function<void()> action_;
+};
+
 QString Line(const QString &name, const QString &size)
 {
     return name + QStringLiteral(" (") + size + QStringLiteral(" bytes)   \r\n");
@@ -59,14 +85,14 @@ class frmReportTest : public QObject {
 
 private:
     FakeRunSetup setup;
-    std::unique_ptr<frmReport> report;
+    std::unique_ptr<WatchedReport> report;
 
     QPushButton *button(const char *name) { return report->findChild<QPushButton *>(name); }
     QLabel *label() { return report->findChild<QLabel *>("lblPausedDone"); }
     QPlainTextEdit *textArea() { return report->findChild<QPlainTextEdit *>("txbText"); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    // Once the run has begun walking, at its first check.
-    void atFirstCheck(std::function<void()> action) { QTimer::singleShot(0, report.get(), action); }
+    // While the walk is at the file: the run acts on it after the file.
+    void atFile(const QString &file, std::function<void()> action) { report->AtFile(file, std::move(action)); }
 
     QString list(const QString &folder, const QString &filespec)
     {
@@ -81,7 +107,7 @@ private slots:
     void init()
     {
         setup = FakeRunSetup();
-        report = std::make_unique<frmReport>(setup);
+        report = std::make_unique<WatchedReport>(setup);
     }
     void cleanup() { report.reset(); }
 
@@ -205,7 +231,7 @@ private slots:
         tree.file("a.txt", 1024 * 1024);
         tree.file("b.txt", 1024 * 1024);
         setup.numOverwrites = 54;
-        atFirstCheck([this] { click("cmdStop"); });
+        atFile("a.txt", [this] { click("cmdStop"); });
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1,048,576") + "\r\n"
                      + "Total KB: 1,024\r\n\r\nFile listing was stopped.\r\n\r\n" + kType
@@ -222,7 +248,7 @@ private slots:
         tree.file("b.txt", 2);
         QString reportWhilePaused, labelWhilePaused, stopWhilePaused, continueWhilePaused;
         bool pauseAtItsPlace = false;
-        atFirstCheck([&] {
+        atFile("a.txt", [&] {
             click("cmdPauseContinue");
             // Runs inside the pause.
             QTimer::singleShot(20, report.get(), [&] {
@@ -258,7 +284,7 @@ private slots:
         Tree tree;
         tree.file("a.txt", 1);
         tree.file("b.txt", 2);
-        atFirstCheck([&] {
+        atFile("a.txt", [&] {
             click("cmdPauseContinue");
             QTimer::singleShot(20, report.get(), [&] { click("cmdStop"); });
         });
@@ -269,7 +295,7 @@ private slots:
 
         // The next run walks again with the running captions.
         QString stopCaption;
-        atFirstCheck([&] { stopCaption = button("cmdStop")->text(); });
+        atFile("a.txt", [&] { stopCaption = button("cmdStop")->text(); });
         list(tree.root(), "*.txt");
         QCOMPARE(stopCaption, QStringLiteral("Stop at next file"));
         QCOMPARE(label()->text(), QString());
@@ -285,7 +311,7 @@ private slots:
         tree.file("b.txt", 2);
         setup.subdirectories = true;
         tree.file("sub/c.txt", 3);
-        atFirstCheck([&] { click("cmdClose"); });
+        atFile("a.txt", [&] { click("cmdClose"); });
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1") + "\r\n"
                      + "Total KB: 0.001\r\n\r\nFile listing was stopped.\r\n\r\n" + kType);
@@ -303,7 +329,7 @@ private slots:
         Tree tree;
         tree.file("a.txt", 1);
         tree.file("b.txt", 2);
-        atFirstCheck([&] { report->close(); });
+        atFile("a.txt", [&] { report->close(); });
         QVERIFY(list(tree.root(), "*.txt").contains("File listing was stopped."));
         QVERIFY(!report->isVisible());
     }
@@ -386,7 +412,7 @@ private slots:
 
         // The next run starts from the full height again.
         int heightWhileRunning = 0;
-        atFirstCheck([&] { heightWhileRunning = textArea()->height(); });
+        atFile("f00.txt", [&] { heightWhileRunning = textArea()->height(); });
         list(tree.root(), "*.txt");
         QCOMPARE(heightWhileRunning, TwipsToPixelsY(4640));
 
@@ -441,7 +467,7 @@ private slots:
         tree.file("locked/e.txt", 5);
         QCOMPARE(chmod(QFile::encodeName(tree.root() + "locked").constData(), 0), 0);
         setup.subdirectories = true;
-        atFirstCheck([&] {
+        atFile("a.txt", [&] {
             QVERIFY(QFile::remove(tree.root() + "b.txt"));
             QVERIFY(QDir(tree.root() + "gone").removeRecursively());
         });
