@@ -41,7 +41,8 @@
 #include <optional>
 #include <vector>
 
-// What a finished run leaves: its counters and how it ended.
+// What a run keeps of itself as it goes, and leaves when it is finished:
+// its counters and how it ended.
 struct RunResult {
     qint64 intFileCount = 0;          // matching files met, purged or not
     qint64 intNumFilesPurged = 0;

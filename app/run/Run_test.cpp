@@ -581,6 +581,10 @@ private slots:
         QVERIFY(host.report.contains("big.dat" + kLine + "\r\n"));
         QVERIFY(result.blnStoppedByUser);
         QVERIFY(host.progressShown > 0);
+        // The host heard that the file it shows with its line started and
+        // finished, so it can mark the line while the engine works.
+        QCOMPARE(host.filesStarted, (QList<std::pair<QString, bool>>{{tree.path("big.dat"), true}}));
+        QCOMPARE(host.filesFinished, 1);
     }
 };
 

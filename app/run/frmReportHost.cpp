@@ -209,8 +209,8 @@ void frmReport::FolderEntered(const QString &, qint64 matchingFiles)
 
 void frmReport::FileStarted(const QString &, bool lineShown)
 {
-    // A word that no longer fits is left out; the file's outcome then finds
-    // the report full.
+    // A word that no longer fits is left out; the report's next text finds
+    // it full, and the user is asked then.
     progressWordShown_ = lineShown && report_.Append(ProgressWord());
 }
 

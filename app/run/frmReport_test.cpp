@@ -61,6 +61,9 @@ public:
         action_ = std::move(action);
     }
 
+    // An action set for a file the walk never took up.
+    bool ActionLeft() const { return bool(action_); }
+
     void FileTakenUp(const QString &path) override
     {
         frmReport::FileTakenUp(path);
@@ -109,7 +112,11 @@ private slots:
         setup = FakeRunSetup();
         report = std::make_unique<WatchedReport>(setup);
     }
-    void cleanup() { report.reset(); }
+    void cleanup()
+    {
+        QVERIFY2(!report->ActionLeft(), "the walk never came to the file the test named");
+        report.reset();
+    }
 
     void oneFileHasNoCount()
     {
@@ -412,7 +419,7 @@ private slots:
 
         // The next run starts from the full height again.
         int heightWhileRunning = 0;
-        atFile("f00.txt", [&] { heightWhileRunning = textArea()->height(); });
+        atFile("f0.txt", [&] { heightWhileRunning = textArea()->height(); });
         list(tree.root(), "*.txt");
         QCOMPARE(heightWhileRunning, TwipsToPixelsY(4640));
 
