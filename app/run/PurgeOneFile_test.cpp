@@ -259,43 +259,41 @@ private slots:
         }
     }
 
+    // Each text by where it comes from: the engine's code, the safety
+    // table's decision, or an outcome of the program's own.
     void outcomeTexts_data()
     {
-        QTest::addColumn<bool>("purged");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
-        // -53: the read-only rule's refusal; 0 without purging: declined.
-        QTest::newRow("purged") << true << 0 << " purged.";
-        QTest::newRow("own program") << false << 1 << ": current executable, not purged.";
-        QTest::newRow("sensitive") << false << 7 << ": \"exe\" files are not purged.";
-        QTest::newRow("-2") << false << -2 << ": unable to open file for writing.";
-        QTest::newRow("-3") << false << -3 << ": error when writing to file.";
-        QTest::newRow("-7") << false << -7 << ": error when flushing file.";
-        QTest::newRow("-8") << false << -8 << ": invalid purge type.";
-        QTest::newRow("-53") << false << -53
-                             << ": file is read-only, not purged.\r\n(Perhaps file is in use by another program.)";
-        QTest::newRow("-1") << false << -1 << " NOT purged.";
-        QTest::newRow("-4") << false << -4 << " NOT purged.";
-        QTest::newRow("-5") << false << -5 << " NOT purged.";
-        QTest::newRow("-6") << false << -6 << " NOT purged.";
-        QTest::newRow("declined") << false << 0 << " NOT purged.";
+        QTest::newRow("purged") << "engine" << 0 << " purged.";
+        QTest::newRow("own program") << "safety" << int(SafetyDecision::OwnProgramFile)
+                                     << ": current executable, not purged.";
+        QTest::newRow("sensitive") << "safety" << int(SafetyDecision::SensitiveNotAsked)
+                                   << ": \"exe\" files are not purged.";
+        QTest::newRow("-2") << "engine" << -2 << ": unable to open file for writing.";
+        QTest::newRow("-3") << "engine" << -3 << ": error when writing to file.";
+        QTest::newRow("-7") << "engine" << -7 << ": error when flushing file.";
+        QTest::newRow("-8") << "engine" << -8 << ": invalid purge type.";
+        QTest::newRow("read-only") << "outcome" << int(PurgeOutcome::ReadOnly)
+                                   << ": file is read-only, not purged.\r\n(Perhaps file is in use by another program.)";
+        QTest::newRow("-1") << "engine" << -1 << " NOT purged.";
+        QTest::newRow("-4") << "engine" << -4 << " NOT purged.";
+        QTest::newRow("-5") << "engine" << -5 << " NOT purged.";
+        QTest::newRow("-6") << "engine" << -6 << " NOT purged.";
+        QTest::newRow("declined") << "outcome" << int(PurgeOutcome::Declined) << " NOT purged.";
     }
     void outcomeTexts()
     {
-        QFETCH(bool, purged);
-        QFETCH(int, code);
+        QFETCH(QString, from);
+        QFETCH(int, value);
         QFETCH(QString, text);
-        // Codes 1 and 7 are the safety table's, the others the engine's.
-        if (code == 1)
-            QCOMPARE(SafetyOutcomeText(SafetyDecision::OwnProgramFile, QStringLiteral("exe")), text);
-        else if (code == 7)
-            QCOMPARE(SafetyOutcomeText(SafetyDecision::SensitiveNotAsked, QStringLiteral("exe")), text);
-        else if (code == -53)
-            QCOMPARE(PurgeOutcomeText(PurgeOutcome::Of(PurgeOutcome::ReadOnly)), text);
-        else if (code == 0 && !purged)
-            QCOMPARE(PurgeOutcomeText(PurgeOutcome::Of(PurgeOutcome::Declined)), text);
+        if (from == "safety")
+            QCOMPARE(SafetyOutcomeText(SafetyDecision(value), QStringLiteral("exe")), text);
+        else if (from == "outcome")
+            QCOMPARE(PurgeOutcomeText(PurgeOutcome::Of(PurgeOutcome::Kind(value))), text);
         else
-            QCOMPARE(PurgeOutcomeText(PurgeOutcome::FromEngine(code)), text);
+            QCOMPARE(PurgeOutcomeText(PurgeOutcome::FromEngine(value)), text);
     }
 
     // The reason follows the wording and the full stop ends it; codes
