@@ -1,6 +1,6 @@
 // The run on its own, without any widget or window application: listings and
 // purges of real temporary trees through a scripted host that answers every
-// question, stops and pauses at chosen yield points, and keeps the report.
+// question, stops and pauses after chosen files, and keeps the report.
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
 #include "run/testing/ScriptedRunHost.h"
