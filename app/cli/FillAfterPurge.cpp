@@ -43,7 +43,7 @@ DummyFileOutcome WriteWithProgress(const QString &path, qint64 freeBytes, Termin
                                                    progress.flushing.load(std::memory_order_relaxed)));
         }
     }
-    host.EndFileProgress();
+    host.FileFinished();
     return outcome;
 }
 

@@ -116,7 +116,7 @@ void TerminalHost::AppendClosing(QStringView text)
 void TerminalHost::CutReport(qsizetype characters)
 {
     // Only the line in hand can be cut: the report never fills here, so
-    // nothing asks for more.
+    // nothing asks for it.
     pending_.chop(qMin(characters, pending_.size()));
 }
 
@@ -246,6 +246,12 @@ void TerminalHost::FolderEntered(const QString &, qint64)
 {
 }
 
+void TerminalHost::FileStarted(const QString &, bool)
+{
+    // The file's line reaches standard output complete, with its outcome;
+    // the progress line on standard error says the file is being purged.
+}
+
 void TerminalHost::ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail)
 {
     if (!settings_.progress || total <= 0)
@@ -258,7 +264,7 @@ void TerminalHost::ShowFileProgress(const QString &path, qint64 done, qint64 tot
     Write(settings_.messages, line.toLocal8Bit());
 }
 
-void TerminalHost::EndFileProgress()
+void TerminalHost::FileFinished()
 {
     ClearProgress();
 }

@@ -1,6 +1,5 @@
 // The terminal host of a run: the report goes to standard output line by
-// line, each line once it is complete (so a file's progress word never
-// reaches it), with the report window's text and Unix line ends; questions
+// line, each line once it is complete, with the report window's text and Unix line ends; questions
 // are asked on the terminal (prompt on standard error, answer on standard
 // input); a long file's progress is one line on standard error that is
 // written over, when standard error is a terminal.
@@ -60,8 +59,9 @@ public:
     bool ReportFull(RunKind kind) override;
     void TellFailure(const QString &text) override;
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
+    void FileStarted(const QString &path, bool lineShown) override;
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
-    void EndFileProgress() override;
+    void FileFinished() override;
     void FileRecorded(const RecordedFile &file) override;
     void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim) override;
 

@@ -269,10 +269,11 @@ private slots:
             if (releaseReserve)
                 QVERIFY(keptBytes <= 4096);
 
-            int code = 0;
-            PurgeFailure failure;
-            QVERIFY2(PurgeOneFile(dummy, 0, 1, true, false, true, code, {}, &failure),
-                     qPrintable(QString::number(code) + " " + failure.text));
+            PurgeJob job;
+            job.path = QFile::encodeName(dummy);
+            job.purgeSlack = true;
+            const PurgeOutcome outcome = PurgeOneFile(job);
+            QVERIFY2(outcome.IsPurged(), qPrintable(PurgeOutcomeText(outcome)));
             QVERIFY(!QFileInfo::exists(dummy));
             ::sync();
             // Some file systems hand freed blocks back in the background.

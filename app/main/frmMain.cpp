@@ -226,13 +226,6 @@ void frmMain::StartUp()
     cmdSpecifyDirectory->setFocus();
 }
 
-void frmMain::Do_Events()
-{
-    // Qt offers no test for waiting input; a call without WaitForMoreEvents
-    // returns at once when nothing is queued, which is what the test was for.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 bool frmMain::IsTargetSpecified() const
 {
     return !strDirpath.isEmpty() && !strFilespec.isEmpty();

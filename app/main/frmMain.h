@@ -72,7 +72,6 @@ public:
     // focus where it is when the mouse moves over it.
     std::function<bool()> IsReportWindowShown;
 
-    void Do_Events();
     bool IsTargetSpecified() const;
     void ShowTarget();
     void ShowSubfolders();

@@ -429,10 +429,6 @@ private slots:
         QVERIFY(setup.ConfirmFiles());
         setup.SetNumFiles(40000);
         QCOMPARE(w->intNumFiles, qint64(40000));
-        bool ran = false;
-        QTimer::singleShot(0, [&] { ran = true; });
-        w->Do_Events();
-        QVERIFY(ran);
         w->Clock->start(1);
         QTRY_COMPARE(w->Clock->interval(), 4000);
         w->Clock->stop();

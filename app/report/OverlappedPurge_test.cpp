@@ -230,8 +230,9 @@ private slots:
         for (int i = 0; i < 12; ++i)
             tree.file(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
         ScriptedRunHost host;
-        // Two yields follow each file handed over: this is after the third.
-        host.yieldAnswer = [answer](int n) { return n == 6 ? answer : YieldAnswer::GoOn; };
+        // Clicked while the third file is on its way.
+        host.afterFile = "f02.txt";
+        host.answerAfterFile = answer;
         host.pauseEnd = YieldAnswer::Stop;
         Run run(Request(tree.root(), kFilesInFlight), host);
         run.ProcessFiles();
@@ -320,7 +321,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             tree.file(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
         ScriptedRunHost host;
-        host.yieldAnswer = [](int n) { return n == 41 ? YieldAnswer::Stop : YieldAnswer::GoOn; };
+        host.afterFile = "f20.txt";
         Run run(Request(tree.root(), kFilesInFlight), host);
         run.ProcessFiles();
         const QStringList gone = tree.gone();

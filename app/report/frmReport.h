@@ -78,8 +78,9 @@ public:
     bool ReportFull(RunKind kind) override;
     void TellFailure(const QString &text) override;
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
+    void FileStarted(const QString &path, bool lineShown) override;
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
-    void EndFileProgress() override;
+    void FileFinished() override;
     void FileRecorded(const RecordedFile &file) override;
     void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim) override;
 
@@ -133,6 +134,7 @@ private:
     QLabel *lblPausedDone;
     QProgressBar *prgFile = nullptr;   // the file being purged; made at the first long file
     bool fileWatched_ = false;         // the file being purged has shown its progress
+    bool progressWordShown_ = false;   // the file being purged ends the report with the progress word
     QTimer *Clock;
 
     ReportBuffer report_;

@@ -27,6 +27,13 @@ namespace {
 // while a walk of many small files does not spend its time asking.
 constexpr int kEventSliceMs = 10;
 
+// After the file's name and size while the engine works on it.
+const QString &ProgressWord()
+{
+    static const QString word = QLatin1Char(' ') + Unscramble(strScrambledProgressWord);
+    return word;
+}
+
 } // namespace
 
 bool frmReport::AppendReport(QStringView text)
@@ -199,6 +206,13 @@ void frmReport::FolderEntered(const QString &, qint64 matchingFiles)
     setup_.SetNumFiles(matchingFiles);
 }
 
+void frmReport::FileStarted(const QString &, bool lineShown)
+{
+    // A word that no longer fits is left out; the report's next text finds
+    // it full, and the user is asked then.
+    progressWordShown_ = lineShown && report_.Append(ProgressWord());
+}
+
 void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total, const QString &detail)
 {
     if (!prgFile) {
@@ -227,8 +241,12 @@ void frmReport::ShowFileProgress(const QString &, qint64 done, qint64 total, con
     prgFile->setAccessibleDescription(detail);
 }
 
-void frmReport::EndFileProgress()
+void frmReport::FileFinished()
 {
+    if (progressWordShown_) {
+        report_.CutTail(ProgressWord().size());
+        progressWordShown_ = false;
+    }
     if (prgFile && prgFile->isVisible()) {
         prgFile->hide();
         unsetCursor();

@@ -1,7 +1,7 @@
 // Window tests of the report window and the listing run, on real temporary
-// trees. Pause, Stop and Close are clicked on the real buttons from inside
-// the run's yield points: a zero timer set before the run fires at the
-// run's first check, which always lets the window system through.
+// trees. Pause, Stop and Close are clicked on the real buttons while a
+// chosen file is on its way, as a user would; the run acts on them after
+// that file.
 #include "report/frmReport.h"
 #include "run/testing/FakeRunSetup.h"
 #include "platform/testing/NoRootBypass.h"
@@ -23,12 +23,41 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 const QString kType = QStringLiteral("Purge type: Random bytes, 1 time (= 1 overwrite)\r\n");
+
+// The report window with a hand on the walk: the action runs once, when the
+// walk takes up the file whose path ends with "/" + file.
+class WatchedReport : public frmReport {
+public:
+    using frmReport::frmReport;
+
+    void AtFile(const QString &file, std::function<void()> action)
+    {
+        file_ = file;
+        action_ = std::move(action);
+    }
+
+    // An action set for a file the walk never took up.
+    bool ActionLeft() const { return bool(action_); }
+
+    void FileTakenUp(const QString &path) override
+    {
+        frmReport::FileTakenUp(path);
+        if (action_ && path.endsWith(QLatin1Char('/') + file_))
+            std::exchange(action_, {})();
+    }
+
+private:
+    QString file_;
+    std::function<void()> action_;
+};
 
 QString Line(const QString &name, const QString &size)
 {
@@ -42,14 +71,14 @@ class frmReportTest : public QObject {
 
 private:
     FakeRunSetup setup;
-    std::unique_ptr<frmReport> report;
+    std::unique_ptr<WatchedReport> report;
 
     QPushButton *button(const char *name) { return report->findChild<QPushButton *>(name); }
     QLabel *label() { return report->findChild<QLabel *>("lblPausedDone"); }
     QPlainTextEdit *textArea() { return report->findChild<QPlainTextEdit *>("txbText"); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    // Once the run has begun walking, at its first check.
-    void atFirstCheck(std::function<void()> action) { QTimer::singleShot(0, report.get(), action); }
+    // While the walk is at the file: the run acts on it after the file.
+    void atFile(const QString &file, std::function<void()> action) { report->AtFile(file, std::move(action)); }
 
     QString list(const QString &folder, const QString &filespec)
     {
@@ -64,9 +93,13 @@ private slots:
     void init()
     {
         setup = FakeRunSetup();
-        report = std::make_unique<frmReport>(setup);
+        report = std::make_unique<WatchedReport>(setup);
     }
-    void cleanup() { report.reset(); }
+    void cleanup()
+    {
+        QVERIFY2(!report->ActionLeft(), "the walk never came to the file the test named");
+        report.reset();
+    }
 
     void oneFileHasNoCount()
     {
@@ -188,7 +221,7 @@ private slots:
         tree.sparse("a.txt", 1024 * 1024);
         tree.sparse("b.txt", 1024 * 1024);
         setup.numOverwrites = 54;
-        atFirstCheck([this] { click("cmdStop"); });
+        atFile("a.txt", [this] { click("cmdStop"); });
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1,048,576") + "\r\n"
                      + "Total KB: 1,024\r\n\r\nFile listing was stopped.\r\n\r\n" + kType
@@ -205,7 +238,7 @@ private slots:
         tree.sparse("b.txt", 2);
         QString reportWhilePaused, labelWhilePaused, stopWhilePaused, continueWhilePaused;
         bool pauseAtItsPlace = false;
-        atFirstCheck([&] {
+        atFile("a.txt", [&] {
             click("cmdPauseContinue");
             // Runs inside the pause.
             QTimer::singleShot(20, report.get(), [&] {
@@ -241,7 +274,7 @@ private slots:
         TestTree tree;
         tree.sparse("a.txt", 1);
         tree.sparse("b.txt", 2);
-        atFirstCheck([&] {
+        atFile("a.txt", [&] {
             click("cmdPauseContinue");
             QTimer::singleShot(20, report.get(), [&] { click("cmdStop"); });
         });
@@ -252,7 +285,7 @@ private slots:
 
         // The next run walks again with the running captions.
         QString stopCaption;
-        atFirstCheck([&] { stopCaption = button("cmdStop")->text(); });
+        atFile("a.txt", [&] { stopCaption = button("cmdStop")->text(); });
         list(tree.root(), "*.txt");
         QCOMPARE(stopCaption, QStringLiteral("Stop at next file"));
         QCOMPARE(label()->text(), QString());
@@ -268,7 +301,7 @@ private slots:
         tree.sparse("b.txt", 2);
         setup.subdirectories = true;
         tree.sparse("sub/c.txt", 3);
-        atFirstCheck([&] { click("cmdClose"); });
+        atFile("a.txt", [&] { click("cmdClose"); });
         QCOMPARE(list(tree.root(), "*.txt"),
                  tree.root() + "\r\n" + Line("a.txt", "1") + "\r\n"
                      + "Total KB: 0.001\r\n\r\nFile listing was stopped.\r\n\r\n" + kType);
@@ -286,7 +319,7 @@ private slots:
         TestTree tree;
         tree.sparse("a.txt", 1);
         tree.sparse("b.txt", 2);
-        atFirstCheck([&] { report->close(); });
+        atFile("a.txt", [&] { report->close(); });
         QVERIFY(list(tree.root(), "*.txt").contains("File listing was stopped."));
         QVERIFY(!report->isVisible());
     }
@@ -369,7 +402,7 @@ private slots:
 
         // The next run starts from the full height again.
         int heightWhileRunning = 0;
-        atFirstCheck([&] { heightWhileRunning = textArea()->height(); });
+        atFile("f0.txt", [&] { heightWhileRunning = textArea()->height(); });
         list(tree.root(), "*.txt");
         QCOMPARE(heightWhileRunning, TwipsToPixelsY(4640));
 
@@ -424,7 +457,7 @@ private slots:
         tree.sparse("locked/e.txt", 5);
         QCOMPARE(chmod(QFile::encodeName(tree.root() + "locked").constData(), 0), 0);
         setup.subdirectories = true;
-        atFirstCheck([&] {
+        atFile("a.txt", [&] {
             QVERIFY(QFile::remove(tree.root() + "b.txt"));
             QVERIFY(QDir(tree.root() + "gone").removeRecursively());
         });

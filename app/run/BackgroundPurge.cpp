@@ -62,9 +62,7 @@ void EngineWorker::Work()
 struct BackgroundJob {
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
-    bool purged = false;
-    int code = 0;
-    PurgeFailure failure;
+    PurgeOutcome outcome;   // guarded by lock
 
     std::mutex lock;
     std::condition_variable finishedSignal;
@@ -88,18 +86,15 @@ namespace {
 constexpr auto kQuickFile = std::chrono::milliseconds(5);
 
 // The call the worker makes; it owns whatever the call needs.
-using PurgeCall = std::function<bool(const PurgeProgress &progress, int &code, PurgeFailure &failure)>;
+using PurgeCall = std::function<PurgeOutcome(const PurgeProgress &progress)>;
 
 PurgeInFlight Start(EngineWorker &worker, PurgeCall purge)
 {
     // Bound here, on the calling thread, so the engine thread never needs
     // the application object.
     QString engineFailure;
-    if (!BindEngine(&engineFailure)) {
-        BackgroundPurgeResult result;
-        result.failure = {PurgeFailure::EngineMissing, engineFailure};
-        return PurgeInFlight(result);
-    }
+    if (!BindEngine(&engineFailure))
+        return PurgeInFlight(PurgeOutcome::Of(PurgeOutcome::EngineMissing, engineFailure));
 
     auto job = std::make_shared<BackgroundJob>();
     worker.Post([job, purge = std::move(purge)] {
@@ -107,14 +102,10 @@ PurgeInFlight Start(EngineWorker &worker, PurgeCall purge)
             job->total.store(total, std::memory_order_relaxed);
             job->done.store(done, std::memory_order_relaxed);
         };
-        int code = 0;
-        PurgeFailure failure;
-        const bool purged = purge(progress, code, failure);
+        PurgeOutcome outcome = purge(progress);
         {
             std::lock_guard guard(job->lock);
-            job->purged = purged;
-            job->code = code;
-            job->failure = failure;
+            job->outcome = std::move(outcome);
         }
         job->Finish();
     });
@@ -123,7 +114,7 @@ PurgeInFlight Start(EngineWorker &worker, PurgeCall purge)
 
 } // namespace
 
-PurgeInFlight::PurgeInFlight(BackgroundPurgeResult known)
+PurgeInFlight::PurgeInFlight(PurgeOutcome known)
     : known_(std::move(known))
 {
 }
@@ -141,12 +132,11 @@ bool PurgeInFlight::Finished() const
     return job_->finished;
 }
 
-BackgroundPurgeResult PurgeInFlight::Wait(const std::function<void(qint64, qint64)> &onProgress)
+PurgeOutcome PurgeInFlight::Wait(const std::function<void(qint64, qint64)> &onProgress)
 {
     if (!job_)
         return known_;
     const std::shared_ptr<BackgroundJob> job = std::move(job_);
-    BackgroundPurgeResult result;
 
     QEventLoop loop;
     bool finished;
@@ -186,7 +176,7 @@ BackgroundPurgeResult PurgeInFlight::Wait(const std::function<void(qint64, qint6
             // Quitting: the file is finished all the same, without events,
             // so that the report tells what became of it and the worker is
             // idle when the run joins it.
-            result.quitting = true;
+            quitting_ = true;
             job->finishedSignal.wait(guard, [&] { return job->finished; });
         } else if (shownDone >= 0) {
             guard.unlock();
@@ -195,37 +185,17 @@ BackgroundPurgeResult PurgeInFlight::Wait(const std::function<void(qint64, qint6
     }
 
     std::lock_guard guard(job->lock);
-    result.purged = job->purged;
-    result.code = job->code;
-    result.failure = job->failure;
-    return result;
+    return job->outcome;
 }
 
-BackgroundPurgeResult PurgeOneFileInBackground(
-    EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
-    bool purgeSlack, const std::function<void(qint64, qint64)> &onProgress)
-{
-    return Start(worker,
-                 [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
-                     return PurgeOneFile(path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
-                                         progress, &failure);
-                 })
-        .Wait(onProgress);
-}
-
-PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, const QByteArray &name,
-                                     const FileIdentity &identity, int purgeType, int passes, bool deleteFile,
-                                     bool readOnlyAllowed, bool purgeSlack, bool verifyLastPass)
+PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, PurgeJob job)
 {
     auto hold = std::make_shared<HeldFolder>(folder.Duplicate());
-    if (!hold->IsHeld()) {
-        BackgroundPurgeResult result;
-        result.failure.kind = PurgeFailure::Unreachable;
-        result.failure.text = SystemErrorText(hold->Failure().error);
-        return PurgeInFlight(result);
-    }
-    return Start(worker, [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
-        return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
-                            progress, &failure, &identity, verifyLastPass);
+    if (!hold->IsHeld())
+        return PurgeInFlight(PurgeOutcome::Of(PurgeOutcome::Unreachable, SystemErrorText(hold->Failure().error)));
+    return Start(worker, [hold, job = std::move(job)](const PurgeProgress &progress) {
+        PurgeJob reached = job;
+        reached.path = hold->PathOf(job.path);
+        return PurgeOneFile(reached, progress);
     });
 }

@@ -48,15 +48,6 @@ private:
     std::vector<std::thread> threads_;         // made and joined by the owner's thread only
 };
 
-struct BackgroundPurgeResult {
-    bool purged = false;
-    int code = 0;
-    PurgeFailure failure;
-    // The application began to quit while the engine worked. The file was
-    // still finished (the fields above say how); nothing more should be.
-    bool quitting = false;
-};
-
 struct BackgroundJob;
 
 // One file handed to the worker threads. Moved, never copied; the caller
@@ -65,30 +56,27 @@ class PurgeInFlight {
 public:
     PurgeInFlight() = default;
     // A file that never reached the engine: its outcome is known already.
-    explicit PurgeInFlight(BackgroundPurgeResult known);
+    explicit PurgeInFlight(PurgeOutcome known);
     explicit PurgeInFlight(std::shared_ptr<BackgroundJob> job);
 
     // True once the outcome is known, without waiting.
     bool Finished() const;
     // Waits for the outcome, letting events through (see above) unless the
     // file is finished already. Once only.
-    BackgroundPurgeResult Wait(const std::function<void(qint64 done, qint64 total)> &onProgress = {});
+    PurgeOutcome Wait(const std::function<void(qint64 done, qint64 total)> &onProgress = {});
+    // The application began to quit while Wait let events through. The file
+    // was still finished (its outcome says how); nothing more should be.
+    bool QuitWhileWaiting() const { return quitting_; }
 
 private:
     std::shared_ptr<BackgroundJob> job_;
-    BackgroundPurgeResult known_;
+    PurgeOutcome known_;
+    bool quitting_ = false;
 };
 
-// Hands the file name of the held folder, which must still be the file the
-// walk found (identity), to a worker thread and returns at once. The worker
-// reaches it through a hold of its own on the folder, so the path it hands
-// the engine stays valid, and leads to that folder, for as long as the
-// engine works, also when the walk has ended because the program is
-// quitting.
-PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, const QByteArray &name,
-                                     const FileIdentity &identity, int purgeType, int passes, bool deleteFile,
-                                     bool readOnlyAllowed, bool purgeSlack, bool verifyLastPass);
-
-BackgroundPurgeResult PurgeOneFileInBackground(
-    EngineWorker &worker, const QString &path, int purgeType, int passes, bool deleteFile, bool readOnlyAllowed,
-    bool purgeSlack, const std::function<void(qint64 done, qint64 total)> &onProgress = {});
+// Hands the file job.path of the held folder (a name in it) to a worker
+// thread and returns at once. The worker reaches it through a hold of its
+// own on the folder, so the path it hands the engine stays valid, and leads
+// to that folder, for as long as the engine works, also when the walk has
+// ended because the program is quitting.
+PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &folder, PurgeJob job);

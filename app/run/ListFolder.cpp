@@ -44,8 +44,9 @@ void Run::ListFolder(HeldFolder &held, const QByteArray &folder, const QString &
             ListingReportFull();
             return;
         }
-        ++intLineCount;
+        ++result_.intLineCount;
         for (const QByteArray &name : matching) {
+            host_.FileTakenUp(ShownName(folder + name));
             const FileSize size = SizeOfFile(held, name);
             // A file with other names is left alone by a purge (they may lie
             // outside the target), so it is not listed as one it would touch.
@@ -54,7 +55,7 @@ void Run::ListFolder(HeldFolder &held, const QByteArray &folder, const QString &
             if (listed) {
                 // Counted before its line: a line that no longer fits the
                 // report still leaves the file counted.
-                ++intFileCount;
+                ++result_.intFileCount;
                 line = ShownName(name) + QStringLiteral(" (") + locale_.toString(size.bytes)
                     + QStringLiteral(" bytes)   ") + kCrLf;
             } else {
@@ -64,25 +65,24 @@ void Run::ListFolder(HeldFolder &held, const QByteArray &folder, const QString &
                 ListingReportFull();
                 return;
             }
-            ++intLineCount;
+            ++result_.intLineCount;
             if (listed)
-                lngTotalBytes += size.bytes;
-            CheckPauseStop();
-            if (blnStop)
+                result_.lngTotalBytes += size.bytes;
+            if (CheckPauseStop() == WalkGoesOn::No)
                 return;
         }
         if (!WriteReport(kCrLf)) {
             ListingReportFull();
             return;
         }
-        ++intLineCount;
+        ++result_.intLineCount;
     }
 
     if (!request_.blnSubdirectories)
         return;
     for (const SubfolderEntry &subfolder : reading.subfolders) {
         const QByteArray path = folder + subfolder.name;
-        strNextDirPath = NameText(path);
+        result_.strNextDirPath = NameText(path);
         {
             HeldFolder inner = HeldFolder::OpenSubfolder(held, subfolder.name, subfolder.identity);
             if (!inner.IsHeld()) {
@@ -94,8 +94,7 @@ void Run::ListFolder(HeldFolder &held, const QByteArray &folder, const QString &
                     return;
             }
         }
-        CheckPauseStop();
-        if (blnStop)
+        if (CheckPauseStop() == WalkGoesOn::No)
             return;
     }
 }

@@ -22,19 +22,14 @@
 #include "run/EngineResults.h"
 #include "run/FileProgressText.h"
 #include "run/PurgeOneFile.h"
-#include "scrambling/ScrambledTexts.h"
-#include "scrambling/Scrambling.h"
 #include "util/StrProc.h"
 
 #include <QScopeGuard>
 
+#include <optional>
+
 namespace {
 
-const QString &ProgressWord()
-{
-    static const QString word = Unscramble(strScrambledProgressWord);
-    return word;
-}
 
 // The "Purge query" for a sensitive extension.
 QString SensitiveExtensionQuestion(const QString &extension)
@@ -63,16 +58,16 @@ QString ReasonOf(const QString &outcome)
     return reason.replace(kCrLf, QStringLiteral(" "));
 }
 
-// Passes written in full by an engine call that gave code: all of them for
-// a purge and for a failed deletion (which follows the last pass), none
-// when the file was never opened, unknown after a pass failed.
-int PassesDone(bool purged, int code, const PurgeFailure &failure, int passes)
+// Passes written in full: all of them for a purge and for a failed
+// deletion (which follows the last pass), none when the file was never
+// opened, unknown after a pass failed.
+int PassesDone(const PurgeOutcome &outcome, int passes)
 {
-    if (failure.kind != PurgeFailure::None)
-        return 0;
-    if (purged)
+    if (outcome.kind == PurgeOutcome::Purged)
         return passes;
-    switch (code) {
+    if (outcome.kind != PurgeOutcome::EngineFailed)
+        return 0;
+    switch (outcome.engineCode.value_or(0)) {
     case EngineResult::DeleteNotFound:
     case EngineResult::DeleteDenied:
     case EngineResult::DeleteFailed:
@@ -86,17 +81,45 @@ int PassesDone(bool purged, int code, const PurgeFailure &failure, int passes)
     }
 }
 
-QString NotPurgedBecause(const FileSize &size)
+// The record's one place for what the engine did to a file handed over;
+// text is its report line's outcome.
+void CompleteRecord(RecordedFile &record, const PurgeOutcome &outcome, const QString &text, int passes, bool kept)
+{
+    // A file the engine found gone tells what became of it, not the code.
+    record.engineCode = outcome.kind == PurgeOutcome::Purged || outcome.kind == PurgeOutcome::EngineFailed
+        ? outcome.engineCode
+        : std::nullopt;
+    record.passesDone = PassesDone(outcome, passes);
+    if (outcome.IsPurged()) {
+        record.outcome = kept ? RecordedOutcome::OverwrittenKept : RecordedOutcome::Purged;
+        record.reason.clear();
+    } else {
+        record.outcome = RecordedOutcome::NotPurged;
+        record.reason = ReasonOf(text);
+    }
+    switch (outcome.readBack) {
+    case QN_VERIFY_MATCHED: record.verification = RecordedVerification::Verified; break;
+    case QN_VERIFY_DIFFERED: record.verification = RecordedVerification::Differs; break;
+    case QN_VERIFY_READ_FAILED: record.verification = RecordedVerification::Unreadable; break;
+    default: record.verification = RecordedVerification::NotDone; break;
+    }
+    record.sharing = !outcome.sharedBlocks ? RecordedSharing::Unknown
+        : *outcome.sharedBlocks              ? RecordedSharing::Shared
+                                             : RecordedSharing::NotShared;
+}
+
+// A file the walk could not size is left alone.
+PurgeOutcome NotPurgedBecause(const FileSize &size)
 {
     switch (size.outcome) {
     case FileSize::Vanished:
-        return QStringLiteral(": gone before it could be purged.");
+        return PurgeOutcome::Of(PurgeOutcome::Vanished);
     case FileSize::NotRegular:
-        return QStringLiteral(": no longer a regular file, not purged.");
+        return PurgeOutcome::Of(PurgeOutcome::NotRegular);
     case FileSize::MountPoint:
-        return QStringLiteral(": a mount point, not purged.");
+        return PurgeOutcome::Of(PurgeOutcome::MountPoint);
     default:
-        return QStringLiteral(": size cannot be read (") + size.error + QStringLiteral("), not purged.");
+        return PurgeOutcome::Of(PurgeOutcome::SizeUnreadable, size.error);
     }
 }
 
@@ -117,29 +140,29 @@ void Run::PurgeFolder(HeldFolder &held, const QByteArray &folder, const QString 
             if (!WriteReport(shownFolder + kCrLf) && PurgeReportFull())
                 return;
         }
-        ++intLineCount;
+        ++result_.intLineCount;
         for (const QByteArray &name : reading.files) {
             if (PurgeFileOfFolder(held, folder, name, filespec, purgeSlack) == WalkGoesOn::No)
                 return;
         }
-        if (!AppendReport(kCrLf, false) && PurgeReportFull())
+        if (!AppendReport(kCrLf) && PurgeReportFull())
             return;
-        ++intLineCount;
+        ++result_.intLineCount;
     }
 
     if (!request_.blnSubdirectories)
         return;
     for (const SubfolderEntry &subfolder : reading.subfolders) {
         const QByteArray subfolderPath = folder + subfolder.name;
-        strNextDirPath = NameText(subfolderPath);
+        result_.strNextDirPath = NameText(subfolderPath);
         // Files still in flight from before are counted before the
         // subfolder's walk, so that their deletion is not taken as the
         // subfolder's.
         if (options_->blnDeleteEmptyFolders)
             SettleFilesInFlight();
-        if (blnStop) {
-            AppendReport(kCrLf, false);
-            ++intLineCount;
+        if (result_.blnStopped) {
+            AppendReport(kCrLf);
+            ++result_.intLineCount;
             return;
         }
         const qint64 deletionsBefore = intDeletions;
@@ -162,11 +185,11 @@ void Run::PurgeFolder(HeldFolder &held, const QByteArray &folder, const QString 
         // A folder the walk could not enter has had its line already.
         const bool removeIfEmptied = options_->blnDeleteEmptyFolders && entered;
         // Its files may still be in flight.
-        if (removeIfEmptied && !blnStop)
+        if (removeIfEmptied && !result_.blnStopped)
             SettleFilesInFlight();
-        if (blnStop) {
-            AppendReport(kCrLf, false);
-            ++intLineCount;
+        if (result_.blnStopped) {
+            AppendReport(kCrLf);
+            ++result_.intLineCount;
             return;
         }
         // Only a folder that this purge emptied goes: one that was empty
@@ -180,28 +203,22 @@ void Run::PurgeFolder(HeldFolder &held, const QByteArray &folder, const QString 
 Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
                                        const QString &filespec, bool purgeSlack)
 {
-    // Every append below may find the report full. The user then either
-    // stops the run (the walk ends) or lets it go on without file lines.
-    const auto append = [this](const QString &text, bool scroll) {
-        return AppendReport(text, scroll) || !PurgeReportFull();
-    };
-    const auto checkPauseStop = [this] {
-        CheckPauseStop();
-        return blnStop ? WalkGoesOn::No : WalkGoesOn::Yes;
-    };
-
     const QString nameText = NameText(name);
     if (!Takes(name, nameText, filespec))
-        return checkPauseStop();
+        return CheckPauseStop();
 
-    ++intFileCount;
+    ++result_.intFileCount;
+    // What the host shows; the file itself is reached through the held
+    // folder only.
+    const QString path = ShownName(folder + name);
+    host_.FileTakenUp(path);
     // Told to the host when the walk leaves the file, unless it was handed
     // over: its record is then completed when it is retired.
     RecordedFile record;
     record.path = folder + name;
     record.mountId = held.MountId();
     record.device = held.Identity().device;
-    record.sequence = intFileCount;
+    record.sequence = result_.intFileCount;
     record.reason = QStringLiteral("the run ended before the file was purged.");
     bool handedOver = false;
     const auto tellRecord = qScopeGuard([&] {
@@ -209,101 +226,127 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
             host_.FileRecorded(record);
     });
 
-    if (WriteStorageNotes(held, name) == WalkGoesOn::No)
+    if (WriteStorageNotes(held, name) == WalkGoesOn::No || AppendToFileLine(ShownName(name)) == WalkGoesOn::No)
         return WalkGoesOn::No;
-    if (!append(ShownName(name), false))
-        return WalkGoesOn::No;
+    const FileDecision decision = DecideOnFile(held, name, nameText, path);
+    if (decision.size.outcome == FileSize::Ok)
+        record.size = decision.size.bytes;
 
-    // What the host shows; the file itself is reached through the held
-    // folder only.
-    const QString path = ShownName(folder + name);
+    switch (decision.step) {
+    case FileDecision::Step::EndRun:
+        return EndRunAtFile();
+    case FileDecision::Step::Leave:
+        record.reason = decision.declined ? QStringLiteral("not confirmed by the user.") : ReasonOf(decision.outcome);
+        if (AppendToFileLine(decision.outcome) == WalkGoesOn::No || AppendToFileLine(kCrLf) == WalkGoesOn::No)
+            return WalkGoesOn::No;
+        ++result_.intLineCount;
+        break;
+    case FileDecision::Step::HandOver:
+        if (AppendToFileLine(QStringLiteral(" (") + locale_.toString(decision.size.bytes) + QStringLiteral(" bytes)"))
+            == WalkGoesOn::No)
+            return WalkGoesOn::No;
+        if (HandOver(held, name, path, decision, purgeSlack, record) == WalkGoesOn::No)
+            return EndRunAtFile();
+        // Its line is written once it is done.
+        handedOver = true;
+        break;
+    }
+    return CheckPauseStop();
+}
+
+Run::FileDecision Run::DecideOnFile(const HeldFolder &held, const QByteArray &name, const QString &nameText,
+                                    const QString &path)
+{
     const QByteArray reachablePath = held.PathOf(name);
-    frmFileOps &fileOps = fileOps_;
+    if (std::optional<FileDecision> objection = ObjectionToFile(reachablePath, nameText, path))
+        return *objection;
+
+    FileDecision decision;
+    const auto leave = [&decision](const QString &outcome) {
+        decision.step = FileDecision::Step::Leave;
+        decision.outcome = outcome;
+        return decision;
+    };
+    const auto endRun = [&decision] {
+        decision.step = FileDecision::Step::EndRun;
+        return decision;
+    };
+
+    decision.size = SizeOfFile(held, name);
+    const FileSize &size = decision.size;
+    if (size.outcome != FileSize::Ok)
+        return leave(PurgeOutcomeText(NotPurgedBecause(size)));
+    // Its contents are also those of its other names, which may lie outside
+    // the target.
+    if (size.links > 1)
+        return leave(PurgeOutcomeText(PurgeOutcome::WithOtherNames(size.links - 1)));
+
+    const bool watched = AntiVirusWatchedFile(nameText);
+    if (watched && !SettledForQuestion())
+        return endRun();
+    const AntiVirusAnswer advice = watched ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
+    if (advice == AntiVirusAnswer::StopRun)
+        return endRun();
+    if (advice == AntiVirusAnswer::NotAsked)
+        return leave(QStringLiteral(": watched by anti-virus software, not purged (question not asked)."));
+
+    switch (ConfirmPurgeOf(path)) {
+    case Confirmation::RunEnded:
+        return endRun();
+    case Confirmation::Leave:
+        decision.declined = true;
+        return leave(PurgeOutcomeText(PurgeOutcome::Of(PurgeOutcome::Declined)));
+    case Confirmation::Purge:
+        break;
+    }
+    decision.readOnly = ReadOnlyPermission(reachablePath, path);
+    if (result_.blnStopped)
+        return endRun();
+    decision.step = FileDecision::Step::HandOver;
+    return decision;
+}
+
+std::optional<Run::FileDecision> Run::ObjectionToFile(const QByteArray &reachablePath, const QString &nameText,
+                                                      const QString &path)
+{
     const QString extension = FileExtension(nameText);
-    SafetyDecision safety = fileOps.ExcludedFile(reachablePath, nameText);
-    QString outcome;
-    bool declined = false;
+    SafetyDecision safety = fileOps_.ExcludedFile(reachablePath, nameText);
+    FileDecision decision;
     if (safety == SafetyDecision::SensitiveRefused) {
+        // Refused earlier in this run: its line reads as the table's own.
         safety = SafetyDecision::SensitiveNotAsked;
     } else if (safety == SafetyDecision::SensitiveNotAsked) {
+        decision.step = FileDecision::Step::EndRun;
         if (!SettledForQuestion())
-            return EndRunAtFile();
-        const PurgeQueryAnswer answer = host_.AskSensitiveExtension(path, SensitiveExtensionQuestion(extension));
-        if (answer == PurgeQueryAnswer::Cancel)
-            return EndRunAtFile();
-        if (answer == PurgeQueryAnswer::Yes) {
-            fileOps.SetValueForPurgeFilesWithExtension(extension, 1);
-            safety = SafetyDecision::NoObjection;
-        } else if (answer == PurgeQueryAnswer::No) {
-            fileOps.SetValueForPurgeFilesWithExtension(extension, -1);
-        } else {
-            // Nobody decided for the extension: the next such file is asked about again.
-            outcome = QStringLiteral(": \"") + extension
+            return decision;
+        switch (host_.AskSensitiveExtension(path, SensitiveExtensionQuestion(extension))) {
+        case PurgeQueryAnswer::Cancel:
+            return decision;
+        case PurgeQueryAnswer::Yes:
+            fileOps_.SetValueForPurgeFilesWithExtension(extension, 1);
+            return std::nullopt;
+        case PurgeQueryAnswer::No:
+            fileOps_.SetValueForPurgeFilesWithExtension(extension, -1);
+            break;
+        case PurgeQueryAnswer::NotAsked:
+            // Nobody decided for the extension: the next such file is asked
+            // about again.
+            decision.step = FileDecision::Step::Leave;
+            decision.outcome = QStringLiteral(": \"") + extension
                 + QStringLiteral("\" files are not purged (question not asked).");
+            return decision;
         }
     }
+    if (safety == SafetyDecision::NoObjection)
+        return std::nullopt;
+    decision.step = FileDecision::Step::Leave;
+    decision.outcome = SafetyOutcomeText(safety, extension);
+    return decision;
+}
 
-    if (safety == SafetyDecision::NoObjection) {
-        const FileSize size = SizeOfFile(held, name);
-        if (size.outcome == FileSize::Ok)
-            record.size = size.bytes;
-        if (size.outcome != FileSize::Ok) {
-            outcome = NotPurgedBecause(size);
-        } else if (size.links > 1) {
-            // Its contents are also those of its other names, which may lie
-            // outside the target.
-            outcome = HardLinkText(size.links - 1, QStringLiteral("not purged"));
-        } else {
-            const qint64 bytes = size.bytes;
-            const bool watched = AntiVirusWatchedFile(nameText);
-            if (watched && !SettledForQuestion())
-                return EndRunAtFile();
-            const AntiVirusAnswer advice = watched ? host_.AdviseAntiVirus(path) : AntiVirusAnswer::GoOn;
-            if (advice == AntiVirusAnswer::StopRun)
-                return EndRunAtFile();
-            if (advice == AntiVirusAnswer::NotAsked) {
-                outcome = QStringLiteral(": watched by anti-virus software, not purged (question not asked).");
-            } else {
-                const Confirmation confirmation = ConfirmPurgeOf(path);
-                if (confirmation == Confirmation::RunEnded)
-                    return EndRunAtFile();
-                declined = confirmation == Confirmation::Leave;
-                if (confirmation == Confirmation::Purge) {
-                    const ReadOnlyAnswer readOnly = ReadOnlyPermission(reachablePath, path);
-                    if (blnStop)
-                        return EndRunAtFile();
-                    if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
-                        if (!AppendReport(QStringLiteral(" (") + locale_.toString(bytes) + QStringLiteral(" bytes)"),
-                                          true)
-                            && PurgeReportFull())
-                            return WalkGoesOn::No;
-                    }
-                    if (HandOver(held, name, size.identity, path, bytes, purgeSlack, readOnly, record)
-                        == WalkGoesOn::No)
-                        return EndRunAtFile();
-                    handedOver = true;
-                    // Its line is written once it is done.
-                    if (checkPauseStop() == WalkGoesOn::No)
-                        return WalkGoesOn::No;
-                    return checkPauseStop();
-                }
-            }
-        }
-    }
-
-    if (outcome.isEmpty()) {
-        outcome = safety == SafetyDecision::NoObjection ? PurgeOutcomeText(false, 0)
-                                                        : SafetyOutcomeText(safety, extension);
-    }
-    record.reason = declined ? QStringLiteral("not confirmed by the user.") : ReasonOf(outcome);
-    if (!append(outcome, true))
-        return WalkGoesOn::No;
-    if (!append(kCrLf, true))
-        return WalkGoesOn::No;
-    ++intLineCount;
-    if (checkPauseStop() == WalkGoesOn::No)
-        return WalkGoesOn::No;
-    return checkPauseStop();
+Run::WalkGoesOn Run::AppendToFileLine(const QString &text)
+{
+    return AppendReport(text) || !PurgeReportFull() ? WalkGoesOn::Yes : WalkGoesOn::No;
 }
 
 Run::WalkGoesOn Run::EndRunAtFile()
@@ -311,9 +354,9 @@ Run::WalkGoesOn Run::EndRunAtFile()
     // The file's line gets no outcome, but it is ended, so the summary
     // does not run on from the file's name.
     StopByUser();
-    if (!AppendReport(kCrLf, true))
+    if (!AppendReport(kCrLf))
         PurgeReportFull();
-    ++intLineCount;
+    ++result_.intLineCount;
     CheckPauseStop();
     return WalkGoesOn::No;
 }
@@ -339,24 +382,31 @@ Run::Confirmation Run::ConfirmPurgeOf(const QString &path)
     }
 }
 
-Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
-                              const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly,
-                              RecordedFile record)
+Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, const QString &shownPath,
+                              const FileDecision &decision, bool purgeSlack, RecordedFile record)
 {
+    const qint64 bytes = decision.size.bytes;
     const bool alone = PurgedAlone(bytes, request_.intNumOverwrites);
     if (alone) {
         SettleFilesInFlight();
-        if (blnStop)
+        if (result_.blnStopped)
             return WalkGoesOn::No;
     }
+    PurgeJob job;
+    job.path = name;
+    job.purgeType = request_.intPurgeType;
+    job.passes = request_.intNumberOfPasses;
+    job.deleteFile = !options_->blnDoNotDeletePurgedFiles;
+    job.readOnlyAllowed = decision.readOnly == ReadOnlyAnswer::Yes;
+    job.purgeSlack = purgeSlack;
+    job.verifyLastPass = options_->blnVerifyLastPass;
+    job.expected = decision.size.identity;
     FileInFlight file;
-    file.purge = StartPurgeInBackground(worker_, held, name, identity, request_.intPurgeType,
-                                        request_.intNumberOfPasses, !options_->blnDoNotDeletePurgedFiles,
-                                        readOnly == ReadOnlyAnswer::Yes, purgeSlack, options_->blnVerifyLastPass);
+    file.purge = StartPurgeInBackground(worker_, held, std::move(job));
     file.shownPath = shownPath;
     file.sinceHandOver.start();
     file.bytes = bytes;
-    file.readOnly = readOnly;
+    file.readOnly = decision.readOnly;
     file.record = std::move(record);
     file.volume = purgedVolumes_.Noted(held);
     inFlight_.push_back(std::move(file));
@@ -380,77 +430,44 @@ void Run::RetireOldestFile()
             PurgeReportFull();
     };
 
-    BackgroundPurgeResult result;
+    PurgeOutcome outcome;
     if (file.purge.Finished()) {
-        result = file.purge.Wait();
+        outcome = file.purge.Wait();
     } else {
-        bool wordShown = false;
-        if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
-            wordShown = host_.AppendReport(QLatin1Char(' ') + ProgressWord());
-            if (!wordShown)
-                PurgeReportFull();   // the file is in flight: it is finished all the same
-        }
-        result = file.purge.Wait([this, &file](qint64 done, qint64 total) {
+        host_.FileStarted(file.shownPath, !options_->blnFolderNamesOnly && !blnReportSuppressed);
+        outcome = file.purge.Wait([this, &file](qint64 done, qint64 total) {
             host_.ShowFileProgress(file.shownPath, done, total,
                                    FileProgressText(done, total, request_.intNumOverwrites, file.sinceHandOver.elapsed()));
         });
-        if (wordShown) {
-            // The progress word and the blank before it.
-            host_.CutReport(ProgressWord().size() + 1);
-        }
-        host_.EndFileProgress();
+        host_.FileFinished();
     }
 
-    if (result.quitting)   // the program is quitting: nothing more is purged
+    if (file.purge.QuitWhileWaiting())   // the program is quitting: nothing more is purged
         StopByUser();
-    QString outcome;
-    if (result.failure.kind == PurgeFailure::EngineMissing) {
-        host_.TellFailure(result.failure.text);
-        blnStop = true;
-    } else if (result.failure.kind != PurgeFailure::None) {
-        outcome = PurgeFailureText(result.failure);
-    } else if (result.code == ReadOnlyRefused && file.readOnly == ReadOnlyAnswer::NotAsked) {
-        outcome = QStringLiteral(": file is read-only, not purged (question not asked).");
+    if (outcome.kind == PurgeOutcome::EngineMissing) {
+        host_.TellFailure(outcome.detail);
+        result_.blnStopped = true;
+    } else if (outcome.kind == PurgeOutcome::ReadOnly && file.readOnly == ReadOnlyAnswer::NotAsked) {
+        outcome.kind = PurgeOutcome::ReadOnlyNotAsked;
     }
-    if (outcome.isEmpty())
-        outcome = PurgeOutcomeText(result.purged, result.code, result.failure.systemError);
+    QString text = PurgeOutcomeText(outcome);
     // The purge went on: the other file or the snapshot is the user's own.
-    if (result.purged && result.failure.sharedBlocks.value_or(false))
-        outcome += SharedBlocksText();
+    if (outcome.IsPurged() && outcome.sharedBlocks.value_or(false))
+        text += SharedBlocksText();
 
-    // The record's one place for what the engine did to the file.
-    RecordedFile &record = file.record;
-    record.engineCode = result.failure.kind == PurgeFailure::None ? std::optional<int>(result.code) : std::nullopt;
-    record.passesDone = PassesDone(result.purged, result.code, result.failure, request_.intNumberOfPasses);
-    if (result.purged) {
-        record.outcome = options_->blnDoNotDeletePurgedFiles ? RecordedOutcome::OverwrittenKept
-                                                             : RecordedOutcome::Purged;
-        record.reason.clear();
-    } else {
-        record.outcome = RecordedOutcome::NotPurged;
-        record.reason = ReasonOf(outcome);
-    }
-    switch (result.failure.readBack) {
-    case QN_VERIFY_MATCHED: record.verification = RecordedVerification::Verified; break;
-    case QN_VERIFY_DIFFERED: record.verification = RecordedVerification::Differs; break;
-    case QN_VERIFY_READ_FAILED: record.verification = RecordedVerification::Unreadable; break;
-    default: record.verification = RecordedVerification::NotDone; break;
-    }
-    record.sharing = !result.failure.sharedBlocks ? RecordedSharing::Unknown
-        : *result.failure.sharedBlocks              ? RecordedSharing::Shared
-                                                    : RecordedSharing::NotShared;
-    host_.FileRecorded(record);
+    CompleteRecord(file.record, outcome, text, request_.intNumberOfPasses, options_->blnDoNotDeletePurgedFiles);
+    host_.FileRecorded(file.record);
 
-    if (result.purged) {
+    if (outcome.IsPurged()) {
         purgedVolumes_.Purged(file.volume);
-        ++intNumFilesPurged;
-        lngTotalBytes += file.bytes;
+        ++result_.intNumFilesPurged;
+        result_.lngTotalBytes += file.bytes;
         if (!options_->blnDoNotDeletePurgedFiles)
             ++intDeletions;
     }
     if (!options_->blnFolderNamesOnly)
-        write(outcome + kCrLf);
-    ++intLineCount;
+        write(text + kCrLf);
+    ++result_.intLineCount;
     write(file.textAfter);
 }
 
@@ -463,7 +480,7 @@ void Run::SettleFilesInFlight()
 bool Run::SettledForQuestion()
 {
     SettleFilesInFlight();
-    return !blnStop;
+    return !result_.blnStopped;
 }
 
 void Run::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfolder,
@@ -494,7 +511,7 @@ void Run::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfol
     const QString shown = ShownName(subfolderPath);
     QString line;
     if (failure.kind == FolderFailure::None) {
-        ++intNumFoldersRemoved;
+        ++result_.intNumFoldersRemoved;
         ++intDeletions;
         line = QStringLiteral("Folder ") + shown + QStringLiteral(" removed.") + kCrLf + kCrLf;
     } else {
@@ -505,11 +522,11 @@ void Run::RemoveIfEmptied(const HeldFolder &parent, const SubfolderEntry &subfol
         return;
     if (!WriteReport(line) && PurgeReportFull())
         return;
-    ++intLineCount;
+    ++result_.intLineCount;
 }
 
 bool Run::PurgeReportFull()
 {
     ReportBufferFull();
-    return blnStop;
+    return result_.blnStopped;
 }

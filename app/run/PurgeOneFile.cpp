@@ -7,8 +7,6 @@
 #include "run/EngineResults.h"
 #include "run/PurgeEngine.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
@@ -16,17 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Fail(PurgeFailure *failure, PurgeFailure::Kind kind, const QString &text = QString())
-{
-    if (failure) {
-        failure->kind = kind;
-        failure->text = text;
-        failure->otherNames = 0;
-        failure->systemError = 0;
-        failure->sharedBlocks.reset();
-    }
-}
 
 // The name is not in its folder (and the folder is: a path through a held
 // folder's descriptor always leads to it).
@@ -116,109 +103,101 @@ private:
 
 } // namespace
 
-bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
-                  bool readOnlyAllowed, bool purgeSlack, int &resultCode,
-                  const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected,
-                  bool verifyLastPass)
+PurgeOutcome PurgeOutcome::Of(Kind kind, const QString &detail)
 {
-    Fail(failure, PurgeFailure::None);
+    PurgeOutcome outcome;
+    outcome.kind = kind;
+    outcome.detail = detail;
+    return outcome;
+}
 
+PurgeOutcome PurgeOutcome::FromEngine(int code, int systemError)
+{
+    PurgeOutcome outcome;
+    outcome.kind = code >= EngineResult::Success ? Purged : EngineFailed;
+    outcome.engineCode = code;
+    outcome.systemError = code >= EngineResult::Success ? 0 : systemError;
+    return outcome;
+}
+
+PurgeOutcome PurgeOutcome::WithOtherNames(quint64 otherNames)
+{
+    PurgeOutcome outcome = Of(HardLink);
+    outcome.otherNames = otherNames;
+    return outcome;
+}
+
+PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
+{
     // Bound before anything is changed, so that a missing engine leaves the
     // file exactly as it was.
     QString engineFailure;
-    if (!BindEngine(&engineFailure)) {
-        Fail(failure, PurgeFailure::EngineMissing, engineFailure);
-        return false;
-    }
+    if (!BindEngine(&engineFailure))
+        return PurgeOutcome::Of(PurgeOutcome::EngineMissing, engineFailure);
 
     int clusterSize = 512;
+    std::optional<bool> sharedBlocks;
     {
-        const FileHandle file(path);
-        if (expected) {
-            if (!file.IsOpen() && (file.Error() == ENOENT || file.Error() == ENOTDIR)) {
-                Fail(failure, PurgeFailure::Vanished);
-                return false;
-            }
+        const FileHandle file(job.path);
+        if (job.expected) {
+            if (!file.IsOpen() && (file.Error() == ENOENT || file.Error() == ENOTDIR))
+                return PurgeOutcome::Of(PurgeOutcome::Vanished);
             if (file.IsOpen()
                 && (!S_ISREG(file.Stat().st_mode)
-                    || !(FileIdentity{quint64(file.Stat().st_dev), quint64(file.Stat().st_ino)} == *expected))) {
-                Fail(failure, PurgeFailure::Replaced);
-                return false;
-            }
+                    || !(FileIdentity{quint64(file.Stat().st_dev), quint64(file.Stat().st_ino)} == *job.expected)))
+                return PurgeOutcome::Of(PurgeOutcome::Replaced);
         }
         // Only a regular file carries these rules; anything else goes to the
         // engine, which refuses it.
         if (file.IsOpen() && S_ISREG(file.Stat().st_mode)) {
             // Its contents are also the contents of its other names, which
             // may lie anywhere on the volume.
-            if (file.Stat().st_nlink > 1) {
-                Fail(failure, PurgeFailure::HardLink);
-                if (failure)
-                    failure->otherNames = quint64(file.Stat().st_nlink) - 1;
-                return false;
-            }
+            if (file.Stat().st_nlink > 1)
+                return PurgeOutcome::WithOtherNames(quint64(file.Stat().st_nlink) - 1);
             if ((file.Stat().st_mode & S_IWUSR) == 0) {
-                if (!readOnlyAllowed) {
-                    resultCode = ReadOnlyRefused;
-                    return false;
-                }
+                if (!job.readOnlyAllowed)
+                    return PurgeOutcome::Of(PurgeOutcome::ReadOnly);
                 int error = 0;
-                if (!file.AddOwnerWrite(&error)) {
-                    Fail(failure, PurgeFailure::FileMode, SystemErrorText(error));
-                    return false;
-                }
+                if (!file.AddOwnerWrite(&error))
+                    return PurgeOutcome::Of(PurgeOutcome::FileMode, SystemErrorText(error));
             }
-            if (purgeSlack)
+            if (job.purgeSlack)
                 clusterSize = file.ClusterSize();
-            if (failure)
-                failure->sharedBlocks = file.SharesBlocks();
+            sharedBlocks = file.SharesBlocks();
         }
     }
 
-    int slack = 0;
-    if (purgeSlack)
-        slack = 1;
-    else
-        clusterSize = -1;
-
     qn_purge_report report {};
     report.size = sizeof report;
-    report.verify = verifyLastPass ? 1 : 0;
-    resultCode = CallEngine(path, purgeType, passes, deleteFile ? 1 : 0, slack, clusterSize,
-                            progress ? ForwardProgress : nullptr,
-                            progress ? const_cast<PurgeProgress *>(&progress) : nullptr, &report);
+    report.verify = job.verifyLastPass ? 1 : 0;
+    const int code = CallEngine(job.path, job.purgeType, job.passes, job.deleteFile ? 1 : 0, job.purgeSlack ? 1 : 0,
+                                job.purgeSlack ? clusterSize : -1, progress ? ForwardProgress : nullptr,
+                                progress ? const_cast<PurgeProgress *>(&progress) : nullptr, &report);
     const int systemError = report.size >= offsetof(qn_purge_report, failed_step) ? report.system_error : 0;
     const int failedStep = report.size >= offsetof(qn_purge_report, changed) ? report.failed_step : QN_STEP_NONE;
     // Another program (another purge of the same tree) removed the file
     // after the checks above and before the engine opened it: it is gone,
     // which is no failure to purge it.
-    if ((resultCode == EngineResult::DeleteNotFound || resultCode == EngineResult::OpenFailed)
-        && failedStep == QN_STEP_OPEN && systemError == ENOENT && NameIsGone(path)) {
-        Fail(failure, PurgeFailure::Vanished);
-        return false;
+    if ((code == EngineResult::DeleteNotFound || code == EngineResult::OpenFailed) && failedStep == QN_STEP_OPEN
+        && systemError == ENOENT && NameIsGone(job.path)) {
+        PurgeOutcome gone = PurgeOutcome::Of(PurgeOutcome::Vanished);
+        gone.engineCode = code;
+        return gone;
     }
-    if (failure && resultCode < EngineResult::Success)
-        failure->systemError = systemError;
-    if (failure && report.size >= offsetof(qn_purge_report, verify_result) + sizeof report.verify_result
-        && report.verify)
-        failure->readBack = report.verify_result;
-    return resultCode >= EngineResult::Success;
+    PurgeOutcome outcome = PurgeOutcome::FromEngine(code, systemError);
+    outcome.sharedBlocks = sharedBlocks;
+    if (report.size >= offsetof(qn_purge_report, verify_result) + sizeof report.verify_result && report.verify)
+        outcome.readBack = report.verify_result;
+    return outcome;
 }
 
-bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
-                  bool readOnlyAllowed, bool purgeSlack, int &resultCode,
-                  const PurgeProgress &progress, PurgeFailure *failure)
-{
-    return PurgeOneFile(QFile::encodeName(path), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
-                        resultCode, progress, failure);
-}
+namespace {
 
-QString PurgeOutcomeText(bool purged, int code, int systemError)
+// The wording of an engine's failure code without its full stop, so that
+// the system's reason, if any, keeps the line one sentence; or the whole
+// wording, full stop included, for the codes that never take a reason.
+QString EngineFailureText(int code, int systemError)
 {
-    if (purged)
-        return QStringLiteral(" purged.");
-    // The wording without its full stop, then the system's reason, if any,
-    // so that the line stays one sentence.
     QString text;
     switch (code) {
     case EngineResult::OpenFailed:
@@ -239,9 +218,6 @@ QString PurgeOutcomeText(bool purged, int code, int systemError)
             return QStringLiteral(": the overwrite could not be verified (") + SystemErrorText(systemError)
                 + QStringLiteral("), not deleted.");
         return QStringLiteral(": the overwrite could not be verified, not deleted.");
-    case ReadOnlyRefused:
-        return QStringLiteral(": file is read-only, not purged.\r\n"
-                              "(Perhaps file is in use by another program.)");
     default:
         text = QStringLiteral(" NOT purged");
         break;
@@ -251,21 +227,38 @@ QString PurgeOutcomeText(bool purged, int code, int systemError)
     return text + QLatin1Char('.');
 }
 
-QString PurgeFailureText(const PurgeFailure &failure)
+} // namespace
+
+QString PurgeOutcomeText(const PurgeOutcome &outcome)
 {
-    switch (failure.kind) {
-    case PurgeFailure::FileMode:
-        return QStringLiteral(": cannot be made writable (") + failure.text + QStringLiteral("), not purged.");
-    case PurgeFailure::HardLink:
-        return HardLinkText(failure.otherNames, QStringLiteral("not purged"));
-    case PurgeFailure::Replaced:
+    switch (outcome.kind) {
+    case PurgeOutcome::Purged:
+        return QStringLiteral(" purged.");
+    case PurgeOutcome::EngineFailed:
+        return EngineFailureText(outcome.engineCode.value_or(0), outcome.systemError);
+    case PurgeOutcome::ReadOnly:
+        return QStringLiteral(": file is read-only, not purged.\r\n"
+                              "(Perhaps file is in use by another program.)");
+    case PurgeOutcome::ReadOnlyNotAsked:
+        return QStringLiteral(": file is read-only, not purged (question not asked).");
+    case PurgeOutcome::FileMode:
+        return QStringLiteral(": cannot be made writable (") + outcome.detail + QStringLiteral("), not purged.");
+    case PurgeOutcome::HardLink:
+        return HardLinkText(outcome.otherNames, QStringLiteral("not purged"));
+    case PurgeOutcome::Replaced:
         return QStringLiteral(": no longer the file that was found, not purged.");
-    case PurgeFailure::Vanished:
+    case PurgeOutcome::Vanished:
         return QStringLiteral(": gone before it could be purged.");
-    case PurgeFailure::Unreachable:
-        return QStringLiteral(": cannot be reached (") + failure.text + QStringLiteral("), not purged.");
-    case PurgeFailure::EngineMissing:
-    case PurgeFailure::None:
+    case PurgeOutcome::Unreachable:
+        return QStringLiteral(": cannot be reached (") + outcome.detail + QStringLiteral("), not purged.");
+    case PurgeOutcome::NotRegular:
+        return QStringLiteral(": no longer a regular file, not purged.");
+    case PurgeOutcome::MountPoint:
+        return QStringLiteral(": a mount point, not purged.");
+    case PurgeOutcome::SizeUnreadable:
+        return QStringLiteral(": size cannot be read (") + outcome.detail + QStringLiteral("), not purged.");
+    case PurgeOutcome::EngineMissing:   // the run ends with a message of its own
+    case PurgeOutcome::Declined:
         break;
     }
     return QStringLiteral(" NOT purged.");

@@ -59,6 +59,29 @@ mode_t ModeOf(const QString &path)
     return st.st_mode & 07777;
 }
 
+// A job for the file at path with the request's defaults: one pass,
+// deleted afterwards, read-only refused, no slack.
+PurgeJob JobFor(const QString &path)
+{
+    PurgeJob job;
+    job.path = QFile::encodeName(path);
+    return job;
+}
+
+// The file name of the folder dir, handed to worker as the walk hands it.
+PurgeInFlight StartIn(EngineWorker &worker, const QTemporaryDir &dir, const QByteArray &name)
+{
+    const HeldFolder folder = HeldFolder::Open(QFile::encodeName(dir.path()));
+    PurgeJob job;
+    job.path = name;
+    return StartPurgeInBackground(worker, folder, job);
+}
+
+int CodeOf(const PurgeOutcome &outcome)
+{
+    return outcome.engineCode.value_or(99);
+}
+
 QString MakeFile(const QString &path, const QByteArray &content, mode_t mode)
 {
     QFile f(path);
@@ -88,9 +111,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = MakeFile(dir.filePath(QStringLiteral("Data File.bin")), "x", 0644);
-        int code = 99;
-        QVERIFY(PurgeOneFile(file, 2, 7, true, false, false, code));
-        QCOMPARE(code, 0);
+        PurgeJob job = JobFor(file);
+        job.purgeType = 2;
+        job.passes = 7;
+        const PurgeOutcome outcome = PurgeOneFile(job);
+        QVERIFY(outcome.IsPurged());
+        QCOMPARE(CodeOf(outcome), 0);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].path, QFile::encodeName(file));
         QCOMPARE(calls[0].type, 2);
@@ -101,7 +127,10 @@ private slots:
         QCOMPARE(calls[0].cluster, -1);
 
         // Slack: the cluster size of the file system that holds the file.
-        QVERIFY(PurgeOneFile(file, 0, 1, false, false, true, code));
+        job = JobFor(file);
+        job.deleteFile = false;
+        job.purgeSlack = true;
+        QVERIFY(PurgeOneFile(job).IsPurged());
         QCOMPARE(calls[1].deleteAfter, 0);
         QCOMPARE(calls[1].slack, 1);
         QCOMPARE(qint64(calls[1].cluster), qint64(ClusterSize(file)));
@@ -124,24 +153,27 @@ private slots:
         QTemporaryDir dir;
         const QString file = MakeFile(dir.filePath(QStringLiteral("f")), "x", 0600);
         fakeResult = engine;
-        int code = 99;
-        QCOMPARE(PurgeOneFile(file, 0, 1, true, false, false, code), purged);
-        QCOMPARE(code, engine);
+        const PurgeOutcome outcome = PurgeOneFile(JobFor(file));
+        QCOMPARE(outcome.IsPurged(), purged);
+        QCOMPARE(CodeOf(outcome), engine);
     }
 
     void readOnlyRule()
     {
         QTemporaryDir dir;
         const QString file = MakeFile(dir.filePath(QStringLiteral("ro.txt")), "keep", 0444);
-        int code = 0;
-        QVERIFY(!PurgeOneFile(file, 0, 1, true, false, false, code));
-        QCOMPARE(code, ReadOnlyRefused);
+        const PurgeOutcome refused = PurgeOneFile(JobFor(file));
+        QCOMPARE(int(refused.kind), int(PurgeOutcome::ReadOnly));
+        QVERIFY(!refused.engineCode);
         QVERIFY(calls.isEmpty());
         QCOMPARE(ModeOf(file), mode_t(0444));
 
         // Allowed: only the owner's write bit is added, before the engine runs.
         const QString exec = MakeFile(dir.filePath(QStringLiteral("tool")), "x", 04551);
-        QVERIFY(PurgeOneFile(exec, 0, 1, false, true, false, code));
+        PurgeJob allowed = JobFor(exec);
+        allowed.deleteFile = false;
+        allowed.readOnlyAllowed = true;
+        QVERIFY(PurgeOneFile(allowed).IsPurged());
         QCOMPARE(calls.size(), 1);
         QCOMPARE(ModeOf(exec), mode_t(04751));
 
@@ -150,7 +182,8 @@ private slots:
         const QString target = MakeFile(outside.filePath(QStringLiteral("t")), "t", 0444);
         const QString link = dir.filePath(QStringLiteral("link"));
         QVERIFY(QFile::link(target, link));
-        PurgeOneFile(link, 0, 1, false, true, false, code);
+        allowed.path = QFile::encodeName(link);
+        PurgeOneFile(allowed);
         QCOMPARE(ModeOf(target), mode_t(0444));
 
         // Another user's file whose mode may not be changed: untouched
@@ -160,14 +193,16 @@ private slots:
         const QString foreign = MakeFile(dir.filePath(QStringLiteral("foreign.txt")), "x", 0444);
         QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
         const qsizetype callsBefore = calls.size();
-        PurgeFailure failure;
+        PurgeOutcome failure;
         {
             NoRootBypass asUser;
             QVERIFY(asUser.active());
-            QVERIFY(!PurgeOneFile(foreign, 0, 1, true, true, false, code, {}, &failure));
+            PurgeJob job = JobFor(foreign);
+            job.readOnlyAllowed = true;
+            failure = PurgeOneFile(job);
         }
-        QCOMPARE(int(failure.kind), int(PurgeFailure::FileMode));
-        QCOMPARE(PurgeFailureText(failure), QStringLiteral(": cannot be made writable (Operation not permitted), not purged."));
+        QCOMPARE(int(failure.kind), int(PurgeOutcome::FileMode));
+        QCOMPARE(PurgeOutcomeText(failure), QStringLiteral(": cannot be made writable (Operation not permitted), not purged."));
         QCOMPARE(ModeOf(foreign), mode_t(0444));
         QCOMPARE(calls.size(), callsBefore);
     }
@@ -179,13 +214,13 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two other names") << "hard link" << int(PurgeFailure::HardLink)
+        QTest::newRow("two other names") << "hard link" << int(PurgeOutcome::HardLink)
                                          << ": has 2 other names (hard links), not purged.";
-        QTest::newRow("another file in its place") << "replaced" << int(PurgeFailure::Replaced)
+        QTest::newRow("another file in its place") << "replaced" << int(PurgeOutcome::Replaced)
                                                    << ": no longer the file that was found, not purged.";
-        QTest::newRow("a link in its place") << "link" << int(PurgeFailure::Replaced)
+        QTest::newRow("a link in its place") << "link" << int(PurgeOutcome::Replaced)
                                              << ": no longer the file that was found, not purged.";
-        QTest::newRow("gone") << "gone" << int(PurgeFailure::Vanished) << ": gone before it could be purged.";
+        QTest::newRow("gone") << "gone" << int(PurgeOutcome::Vanished) << ": gone before it could be purged.";
     }
     void leftAloneBeforeTheEngine()
     {
@@ -210,11 +245,12 @@ private slots:
         } else {
             QVERIFY(QFile::remove(file));
         }
-        int code = 99;
-        PurgeFailure failure;
-        QVERIFY(!PurgeOneFile(path, 0, 1, true, true, false, code, {}, &failure, &found));
+        PurgeJob job = JobFor(file);
+        job.readOnlyAllowed = true;
+        job.expected = found;
+        const PurgeOutcome failure = PurgeOneFile(job);
         QCOMPARE(int(failure.kind), kind);
-        QCOMPARE(PurgeFailureText(failure), text);
+        QCOMPARE(PurgeOutcomeText(failure), text);
         QVERIFY(calls.isEmpty());
         if (situation == "hard link") {
             QFile f(file);
@@ -223,38 +259,41 @@ private slots:
         }
     }
 
+    // Each text by where it comes from: the engine's code, the safety
+    // table's decision, or an outcome of the program's own.
     void outcomeTexts_data()
     {
-        QTest::addColumn<bool>("purged");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("purged") << true << 0 << " purged.";
-        QTest::newRow("own program") << false << 1 << ": current executable, not purged.";
-        QTest::newRow("sensitive") << false << 7 << ": \"exe\" files are not purged.";
-        QTest::newRow("-2") << false << -2 << ": unable to open file for writing.";
-        QTest::newRow("-3") << false << -3 << ": error when writing to file.";
-        QTest::newRow("-7") << false << -7 << ": error when flushing file.";
-        QTest::newRow("-8") << false << -8 << ": invalid purge type.";
-        QTest::newRow("-53") << false << -53
-                             << ": file is read-only, not purged.\r\n(Perhaps file is in use by another program.)";
-        QTest::newRow("-1") << false << -1 << " NOT purged.";
-        QTest::newRow("-4") << false << -4 << " NOT purged.";
-        QTest::newRow("-5") << false << -5 << " NOT purged.";
-        QTest::newRow("-6") << false << -6 << " NOT purged.";
-        QTest::newRow("declined") << false << 0 << " NOT purged.";
+        QTest::newRow("purged") << "engine" << 0 << " purged.";
+        QTest::newRow("own program") << "safety" << int(SafetyDecision::OwnProgramFile)
+                                     << ": current executable, not purged.";
+        QTest::newRow("sensitive") << "safety" << int(SafetyDecision::SensitiveNotAsked)
+                                   << ": \"exe\" files are not purged.";
+        QTest::newRow("-2") << "engine" << -2 << ": unable to open file for writing.";
+        QTest::newRow("-3") << "engine" << -3 << ": error when writing to file.";
+        QTest::newRow("-7") << "engine" << -7 << ": error when flushing file.";
+        QTest::newRow("-8") << "engine" << -8 << ": invalid purge type.";
+        QTest::newRow("read-only") << "outcome" << int(PurgeOutcome::ReadOnly)
+                                   << ": file is read-only, not purged.\r\n(Perhaps file is in use by another program.)";
+        QTest::newRow("-1") << "engine" << -1 << " NOT purged.";
+        QTest::newRow("-4") << "engine" << -4 << " NOT purged.";
+        QTest::newRow("-5") << "engine" << -5 << " NOT purged.";
+        QTest::newRow("-6") << "engine" << -6 << " NOT purged.";
+        QTest::newRow("declined") << "outcome" << int(PurgeOutcome::Declined) << " NOT purged.";
     }
     void outcomeTexts()
     {
-        QFETCH(bool, purged);
-        QFETCH(int, code);
+        QFETCH(QString, from);
+        QFETCH(int, value);
         QFETCH(QString, text);
-        // Codes 1 and 7 are the safety table's, the others the engine's.
-        if (code == 1)
-            QCOMPARE(SafetyOutcomeText(SafetyDecision::OwnProgramFile, QStringLiteral("exe")), text);
-        else if (code == 7)
-            QCOMPARE(SafetyOutcomeText(SafetyDecision::SensitiveNotAsked, QStringLiteral("exe")), text);
+        if (from == "safety")
+            QCOMPARE(SafetyOutcomeText(SafetyDecision(value), QStringLiteral("exe")), text);
+        else if (from == "outcome")
+            QCOMPARE(PurgeOutcomeText(PurgeOutcome::Of(PurgeOutcome::Kind(value))), text);
         else
-            QCOMPARE(PurgeOutcomeText(purged, code), text);
+            QCOMPARE(PurgeOutcomeText(PurgeOutcome::FromEngine(value)), text);
     }
 
     // The reason follows the wording and the full stop ends it; codes
@@ -276,7 +315,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, error);
         QFETCH(QString, text);
-        QCOMPARE(PurgeOutcomeText(false, code, error), text);
+        QCOMPARE(PurgeOutcomeText(PurgeOutcome::FromEngine(code, error)), text);
     }
 
     // The real engine, refused by the system: the code, the reason and the
@@ -289,17 +328,16 @@ private slots:
         QTemporaryDir dir;
         const QString foreign = MakeFile(dir.filePath(QStringLiteral("theirs.txt")), "their data", 0644);
         QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
-        int code = 99;
-        PurgeFailure failure;
+        PurgeOutcome failure;
         {
             NoRootBypass asUser;
             QVERIFY(asUser.active());
-            QVERIFY(!PurgeOneFile(foreign, 0, 1, true, false, false, code, {}, &failure));
+            failure = PurgeOneFile(JobFor(foreign));
         }
-        QCOMPARE(code, -2);
-        QCOMPARE(int(failure.kind), int(PurgeFailure::None));
+        QCOMPARE(CodeOf(failure), -2);
+        QCOMPARE(int(failure.kind), int(PurgeOutcome::EngineFailed));
         QCOMPARE(failure.systemError, EACCES);
-        QCOMPARE(PurgeOutcomeText(false, code, failure.systemError),
+        QCOMPARE(PurgeOutcomeText(failure),
                  QStringLiteral(": unable to open file for writing: Permission denied."));
         QFile f(foreign);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -312,14 +350,21 @@ private slots:
         QTemporaryDir dir;
         const QByteArray secret = QByteArray("SECRET-MARKER-").repeated(3000);
         const QString gone = MakeFile(dir.filePath(QStringLiteral("gone.txt")), secret, 0600);
-        int code = 99;
-        QVERIFY(PurgeOneFile(gone, 2, 1, true, false, true, code));
-        QCOMPARE(code, 0);
+        PurgeJob job = JobFor(gone);
+        job.purgeType = 2;
+        job.purgeSlack = true;
+        PurgeOutcome outcome = PurgeOneFile(job);
+        QVERIFY(outcome.IsPurged());
+        QCOMPARE(CodeOf(outcome), 0);
         QVERIFY(!QFile::exists(gone));
 
         // Read-only allowed and kept: overwritten in place, writable afterwards.
         const QString kept = MakeFile(dir.filePath(QStringLiteral("kept.txt")), secret, 0440);
-        QVERIFY(PurgeOneFile(kept, 1, 1, false, true, false, code));
+        job = JobFor(kept);
+        job.purgeType = 1;
+        job.deleteFile = false;
+        job.readOnlyAllowed = true;
+        QVERIFY(PurgeOneFile(job).IsPurged());
         QCOMPARE(ModeOf(kept), mode_t(0640));
         QFile f(kept);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -330,16 +375,20 @@ private slots:
 
         // A file that is not there: the deletion's code when asked to delete.
         const QString missing = dir.filePath(QStringLiteral("missing"));
-        QVERIFY(!PurgeOneFile(missing, 0, 1, true, false, false, code));
-        QCOMPARE(code, -4);
-        QVERIFY(!PurgeOneFile(missing, 0, 1, false, false, false, code));
-        QCOMPARE(code, -2);
+        job = JobFor(missing);
+        outcome = PurgeOneFile(job);
+        QVERIFY(!outcome.IsPurged());
+        QCOMPARE(CodeOf(outcome), -4);
+        job.deleteFile = false;
+        outcome = PurgeOneFile(job);
+        QVERIFY(!outcome.IsPurged());
+        QCOMPARE(CodeOf(outcome), -2);
     }
 
     void backgroundCallKeepsTheWindowThreadRunning()
     {
         QTemporaryDir dir;
-        const QString file = MakeFile(dir.filePath(QStringLiteral("big")), "x", 0600);
+        QVERIFY(!MakeFile(dir.filePath(QStringLiteral("big")), "x", 0600).isEmpty());
         fakeMillis = 600;
         int ticks = 0;
         QTimer ticker;
@@ -348,15 +397,15 @@ private slots:
         QList<qint64> seen;
         QThread *progressThread = nullptr;
         EngineWorker worker;
-        const BackgroundPurgeResult r = PurgeOneFileInBackground(
-            worker, file, 1, 3, true, false, false, [&](qint64 done, qint64 total) {
-                progressThread = QThread::currentThread();
-                QCOMPARE(total, qint64(10000));
-                seen.append(done);
-            });
-        QVERIFY(!r.quitting);
-        QVERIFY(r.purged);
-        QCOMPARE(r.code, 0);
+        PurgeInFlight file = StartIn(worker, dir, "big");
+        const PurgeOutcome r = file.Wait([&](qint64 done, qint64 total) {
+            progressThread = QThread::currentThread();
+            QCOMPARE(total, qint64(10000));
+            seen.append(done);
+        });
+        QVERIFY(!file.QuitWhileWaiting());
+        QVERIFY(r.IsPurged());
+        QCOMPARE(CodeOf(r), 0);
         QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("only %1 timer ticks").arg(ticks)));
         QCOMPARE(progressThread, QThread::currentThread());
         QVERIFY(seen.size() >= 2);
@@ -372,15 +421,19 @@ private slots:
         // window event could) must wait for the engine, not run beside it.
         EngineWorker innerWorker;
         EngineWorker outerWorker;
-        BackgroundPurgeResult inner;
+        QVERIFY(!MakeFile(dir.filePath(QStringLiteral("a")), "a", 0600).isEmpty());
+        QVERIFY(!MakeFile(dir.filePath(QStringLiteral("b")), "b", 0600).isEmpty());
+        PurgeOutcome inner;
+        bool innerQuit = true;
         QTimer::singleShot(30, this, [&] {
-            inner = PurgeOneFileInBackground(innerWorker, MakeFile(dir.filePath(QStringLiteral("b")), "b", 0600),
-                                             0, 1, true, false, false);
+            PurgeInFlight file = StartIn(innerWorker, dir, "b");
+            inner = file.Wait();
+            innerQuit = file.QuitWhileWaiting();
         });
-        const auto outer = PurgeOneFileInBackground(
-            outerWorker, MakeFile(dir.filePath(QStringLiteral("a")), "a", 0600), 0, 1, true, false, false);
-        QVERIFY(!outer.quitting && !inner.quitting);
-        QVERIFY(outer.purged && inner.purged);
+        PurgeInFlight file = StartIn(outerWorker, dir, "a");
+        const PurgeOutcome outer = file.Wait();
+        QVERIFY(!file.QuitWhileWaiting() && !innerQuit);
+        QVERIFY(outer.IsPurged() && inner.IsPurged());
         QCOMPARE(calls.size(), 2);
         QCOMPARE(mostAtOnce.load(), 1);
     }

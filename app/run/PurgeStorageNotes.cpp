@@ -9,7 +9,7 @@ Run::WalkGoesOn Run::WriteStorageNotes(const HeldFolder &held, const QByteArray 
     for (const QString &line : storageNotes_.LinesBefore(held.Descriptor(), name)) {
         if (!blnReportSuppressed && !WriteReport(line + QStringLiteral("\r\n")) && PurgeReportFull())
             return WalkGoesOn::No;
-        ++intLineCount;
+        ++result_.intLineCount;
     }
     return WalkGoesOn::Yes;
 }

@@ -53,16 +53,16 @@ void Run::ProcessFiles()
     QList<RunTargetItem> targets = request_.targets;
     if (targets.isEmpty())
         targets.append({request_.strDirpath, request_.strFilespec, {}});
-    strNextDirPath = targets.first().strDirpath;
-    strStartDirPath_ = strNextDirPath;
+    result_.strNextDirPath = targets.first().strDirpath;
+    strStartDirPath_ = result_.strNextDirPath;
     bool purgeReady = false;
 
     for (const RunTargetItem &target : std::as_const(targets)) {
-        if (blnStop)
+        if (result_.blnStopped)
             break;
-        strNextDirPath = target.strDirpath;
+        result_.strNextDirPath = target.strDirpath;
         fileNames_ = &target.fileNames;
-        QString start = FormatPathCase(strNextDirPath);
+        QString start = FormatPathCase(result_.strNextDirPath);
         if (!start.endsWith(QLatin1Char('/')))
             start += QLatin1Char('/');
         const QByteArray startPath = NameBytes(start);
@@ -103,21 +103,7 @@ void Run::ProcessFiles()
 
 RunResult Run::Result() const
 {
-    RunResult result;
-    result.intFileCount = intFileCount;
-    result.intNumFilesPurged = intNumFilesPurged;
-    result.intNumFoldersRemoved = intNumFoldersRemoved;
-    result.lngTotalBytes = lngTotalBytes;
-    result.intLineCount = intLineCount;
-    result.intFoldersNotRead = intFoldersNotRead;
-    result.intFoldersLeftOut = intFoldersLeftOut;
-    result.intFilesMatched = intFilesMatched;
-    result.intFilesLeftForDot = intFilesLeftForDot;
-    result.blnStopped = blnStop;
-    result.blnStoppedByUser = blnStoppedByUser;
-    result.strNextDirPath = strNextDirPath;
-    result.copyOnWriteVolumes = copyOnWriteVolumes_;
-    return result;
+    return result_;
 }
 
 bool Run::Takes(const QByteArray &name, const QString &text, const QString &filespec) const
@@ -136,7 +122,7 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
     const FolderReading &reading = entered.reading;
     if (!reading.ok) {
         host_.FolderEntered(folder, -1);
-        ++intFoldersNotRead;
+        ++result_.intFoldersNotRead;
         if (!blnReportSuppressed
             && !WriteReport(QStringLiteral("Folder ") + folder + QStringLiteral(" cannot be read: ") + reading.error
                             + QLatin1Char('.') + kCrLf + kCrLf)) {
@@ -147,7 +133,7 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
             if (PurgeReportFull())
                 return entered;
         }
-        intLineCount += 2;
+        result_.intLineCount += 2;
         return entered;
     }
 
@@ -156,9 +142,9 @@ Run::EnteredFolder Run::EnterFolder(const HeldFolder &held, const QByteArray &fo
         if (Takes(name, text, filespec))
             entered.matching.append(name);
         else if ((!fileNames_ || fileNames_->isEmpty()) && LeftForItsDot(text, filespec, true))
-            ++intFilesLeftForDot;
+            ++result_.intFilesLeftForDot;
     }
-    intFilesMatched += entered.matching.size();
+    result_.intFilesMatched += entered.matching.size();
     host_.FolderEntered(folder, entered.matching.size());
     return entered;
 }
@@ -175,7 +161,7 @@ bool Run::Ascend(HeldFolder &parent, const HeldFolder &inner, const QByteArray &
     heldPath_.pop_back();
     if (!parent.IsReleased() || parent.ReclaimThrough(inner))
         return true;
-    ++intFoldersNotRead;
+    ++result_.intFoldersNotRead;
     WriteFolderLine(parentPath, QStringLiteral(" cannot be read: ") + FolderFailureText(parent.Failure())
                                     + QLatin1Char('.'));
     return false;
@@ -190,7 +176,7 @@ void Run::WriteFolderLine(const QByteArray &folder, const QString &what)
             PurgeReportFull();
         return;
     }
-    intLineCount += 2;
+    result_.intLineCount += 2;
 }
 
 bool Run::MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByteArray &folder)
@@ -213,7 +199,7 @@ bool Run::MayEnter(const HeldFolder *parent, const HeldFolder &inner, const QByt
         why = QStringLiteral(" is another mount, not entered.");
     if (why.isEmpty())
         return true;
-    ++intFoldersLeftOut;
+    ++result_.intFoldersLeftOut;
     WriteFolderLine(folder, why);
     return false;
 }
@@ -232,20 +218,17 @@ void Run::WriteClosing(const QString &text)
     host_.AppendClosing(text);
 }
 
-bool Run::AppendReport(const QString &text, bool scroll)
+bool Run::AppendReport(const QString &text)
 {
     if (options_->blnFolderNamesOnly || blnReportSuppressed)
         return true;
-    // The host brings the end into view as it sees fit; moving it once per
-    // file would lay out and repaint a window once per file.
-    Q_UNUSED(scroll);
     return WriteReport(text);
 }
 
 void Run::StopByUser()
 {
-    blnStop = true;
-    blnStoppedByUser = true;
+    result_.blnStopped = true;
+    result_.blnStoppedByUser = true;
 }
 
 void Run::LetEventsThrough()
@@ -254,23 +237,25 @@ void Run::LetEventsThrough()
         StopByUser();
 }
 
-void Run::CheckPauseStop()
+Run::WalkGoesOn Run::CheckPauseStop()
 {
     YieldAnswer answer = host_.Yield();
-    if (answer == YieldAnswer::Pause && !blnStop) {
+    if (answer == YieldAnswer::Pause && !result_.blnStopped) {
         // A paused report shows every file handed over so far.
         SettleFilesInFlight();
-        if (!blnStop)
+        if (!result_.blnStopped)
             answer = host_.WaitOutPause();
     }
     if (answer == YieldAnswer::Stop)
         StopByUser();
-    if (blnStop) {
+    if (result_.blnStopped) {
         // Nothing new is begun; the files in flight are finished and told.
         SettleFilesInFlight();
         WriteClosing(kCrLf);
-        ++intLineCount;
+        ++result_.intLineCount;
+        return WalkGoesOn::No;
     }
+    return WalkGoesOn::Yes;
 }
 
 void Run::ReportBufferFull()
@@ -294,14 +279,14 @@ void Run::ReportBufferFull()
     } else {
         WriteClosing(QStringLiteral("The output report buffer was filled.") + kCrLf
                      + QStringLiteral("Note: Some files were not listed.") + kCrLf);
-        blnStop = true;
+        result_.blnStopped = true;
     }
 }
 
 void Run::ListingReportFull()
 {
     ReportBufferFull();
-    blnStop = true;
+    result_.blnStopped = true;
 }
 
 ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QString &path)
@@ -320,9 +305,9 @@ ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QS
 void Run::TrimPurgedVolumes()
 {
     const QStringList lines = purgedVolumes_.TrimAll(
-        blnStop, request_.blnTellOfFill, locale_, [this](int fd) { return TrimOnWorker(worker_, fd); },
+        result_.blnStopped, request_.blnTellOfFill, locale_, [this](int fd) { return TrimOnWorker(worker_, fd); },
         [this](quint64 mountId, const RecordedTrim &trim) { host_.VolumeTrimmed(mountId, trim); });
-    copyOnWriteVolumes_ = purgedVolumes_.CopyOnWriteVolumes();
+    result_.copyOnWriteVolumes = purgedVolumes_.CopyOnWriteVolumes();
     for (const QString &line : lines)
         WriteClosing(line + kCrLf);
     if (!lines.isEmpty())
@@ -333,23 +318,23 @@ void Run::AppendSummary()
 {
     if (request_.kind == RunKind::Purge) {
         PurgeTotals totals;
-        totals.fileCount = intFileCount;
-        totals.numFilesPurged = intNumFilesPurged;
-        totals.totalBytes = lngTotalBytes;
-        totals.numFoldersRemoved = intNumFoldersRemoved;
+        totals.fileCount = result_.intFileCount;
+        totals.numFilesPurged = result_.intNumFilesPurged;
+        totals.totalBytes = result_.lngTotalBytes;
+        totals.numFoldersRemoved = result_.intNumFoldersRemoved;
         totals.doNotDeletePurgedFiles = options_->blnDoNotDeletePurgedFiles;
-        totals.stopped = blnStop;
+        totals.stopped = result_.blnStopped;
         WriteClosing(PurgeSummary(totals, locale_));
     } else {
         ListingTotals totals;
-        totals.fileCount = intFileCount;
-        totals.totalBytes = lngTotalBytes;
-        totals.stopped = blnStop;
+        totals.fileCount = result_.intFileCount;
+        totals.totalBytes = result_.lngTotalBytes;
+        totals.stopped = result_.blnStopped;
         // The folder label starts with the start folder: a drive letter
         // there (A: or B:) selects the floppy speed, never a POSIX path.
         WriteClosing(ListingSummary(totals, request_.strPurgeTypeCaption, request_.intNumOverwrites,
                                     strStartDirPath_, locale_));
     }
-    if (intFoldersLeftOut > 0)
-        WriteClosing(FoldersLeftOutText(intFoldersLeftOut, locale_) + kCrLf);
+    if (result_.intFoldersLeftOut > 0)
+        WriteClosing(FoldersLeftOutText(result_.intFoldersLeftOut, locale_) + kCrLf);
 }

@@ -38,9 +38,11 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
-// What a finished run leaves: its counters and how it ended.
+// What a run keeps of itself as it goes, and leaves when it is finished:
+// its counters and how it ended.
 struct RunResult {
     qint64 intFileCount = 0;          // matching files met, purged or not
     qint64 intNumFilesPurged = 0;
@@ -73,6 +75,7 @@ public:
     RunResult Result() const;
 
 private:
+    enum class WalkGoesOn { No, Yes };
     // folder: the held folder's path as bytes, ending with '/', for the report.
     // held may be let go of while the walk is deeper down (Descend) and is
     // held again when the walk comes back to it (Ascend).
@@ -86,20 +89,43 @@ private:
     void Descend(HeldFolder &inner);
     bool Ascend(HeldFolder &parent, const HeldFolder &inner, const QByteArray &parentPath);
     static constexpr qsizetype kHeldFolders = 16;
-    enum class WalkGoesOn { No, Yes };
+
+    // What the purge walk does with a file it takes up, once every question
+    // about it has been asked: hand it to the engine, leave it alone with
+    // the words of its line, or end the run there.
+    struct FileDecision {
+        enum class Step { HandOver, Leave, EndRun };
+        Step step = Step::Leave;
+        QString outcome;          // Leave: what its line says after its name
+        bool declined = false;    // Leave: the user did not confirm it
+        FileSize size;            // as the walk read it, once it came that far
+        ReadOnlyAnswer readOnly = ReadOnlyAnswer::No;   // HandOver
+    };
+    // One file of a folder: its line begun, the decision, then the
+    // hand-over or its outcome.
     WalkGoesOn PurgeFileOfFolder(const HeldFolder &held, const QByteArray &folder, const QByteArray &name,
                                  const QString &filespec, bool purgeSlack);
+    // path is shown; the file itself is reached through the held folder only.
+    FileDecision DecideOnFile(const HeldFolder &held, const QByteArray &name, const QString &nameText,
+                              const QString &path);
+    // The safety table's word on the file, with the question about a
+    // sensitive extension asked where it must be; nothing when there is no
+    // objection.
+    std::optional<FileDecision> ObjectionToFile(const QByteArray &reachablePath, const QString &nameText,
+                                                const QString &path);
     WalkGoesOn EndRunAtFile();
     WalkGoesOn WriteStorageNotes(const HeldFolder &held, const QByteArray &name);
+    // Appends to the file's line; No when the report filled up and the user
+    // stopped the run (going on, the file lines are left out).
+    WalkGoesOn AppendToFileLine(const QString &text);
     enum class Confirmation { Purge, Leave, RunEnded };
     Confirmation ConfirmPurgeOf(const QString &path);
     // reachablePath leads to the file through its held folder; path is shown.
     ReadOnlyAnswer ReadOnlyPermission(const QByteArray &reachablePath, const QString &path);
     // Hands the file over and waits for the oldest files while too many are
     // in flight. No when the run ended before the file could be handed over.
-    WalkGoesOn HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
-                        const QString &shownPath, qint64 bytes, bool purgeSlack, ReadOnlyAnswer readOnly,
-                        RecordedFile record);
+    WalkGoesOn HandOver(const HeldFolder &held, const QByteArray &name, const QString &shownPath,
+                        const FileDecision &decision, bool purgeSlack, RecordedFile record);
     // Writes the oldest file's line (waiting for it, with its progress, when
     // it is not done) and what the walk wrote after it.
     void RetireOldestFile();
@@ -135,15 +161,16 @@ private:
 
     // Appends for the purge walk: nothing while folder names only is set or
     // the report is suppressed. False when the report is full.
-    bool AppendReport(const QString &text, bool scroll);
+    bool AppendReport(const QString &text);
     // Writes a line the walk writes directly (not through AppendReport).
     // False when the report is full. While a file is in flight, the text
     // waits with it (and true is returned).
     bool WriteReport(const QString &text);
     void WriteClosing(const QString &text);
 
-    // Yields to the host, then honours a stop or waits out a pause.
-    void CheckPauseStop();
+    // Yields to the host, then honours a stop or waits out a pause. No once
+    // the run has stopped.
+    WalkGoesOn CheckPauseStop();
     // Yields to the host and honours a stop only.
     void LetEventsThrough();
     void StopByUser();
@@ -163,7 +190,6 @@ private:
     frmFileOps fileOps_;              // this run's decisions per sensitive extension
     StorageNotes storageNotes_{StorageFacts::None()};   // a purge's, made when it starts
     PurgedVolumes purgedVolumes_;     // a purge's, begun when it starts
-    QList<QByteArray> copyOnWriteVolumes_;
     // A file handed over, and the report text the walk wrote after it.
     struct FileInFlight {
         PurgeInFlight purge;
@@ -184,21 +210,12 @@ private:
     const QList<QByteArray> *fileNames_ = nullptr;   // the target being walked names its files
     bool ran_ = false;
 
-    QString strNextDirPath;           // the folder being entered
-    bool blnStop = false;
-    bool blnStoppedByUser = false;
+    // The counters, how the run ended, and the folder being entered
+    // (strNextDirPath): what Result() gives.
+    RunResult result_;
     bool blnPurgeRemainingFiles = false;
     bool blnReportSuppressed = false;
-    qint64 intFileCount = 0;
-    qint64 intNumFilesPurged = 0;
-    qint64 intLineCount = 0;
-    qint64 intNumFoldersRemoved = 0;
-    qint64 lngTotalBytes = 0;
-    qint64 intFoldersNotRead = 0;
-    qint64 intFoldersLeftOut = 0;
-    qint64 intFilesMatched = 0;
     // Files deleted and folders removed so far: a folder is removed as
     // emptied only when this grew while it was walked.
     qint64 intDeletions = 0;
-    qint64 intFilesLeftForDot = 0;
 };

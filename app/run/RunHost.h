@@ -38,8 +38,8 @@ public:
 
     // The report. AppendReport appends nothing and gives false when the
     // report is full; closing lines (summaries, the empty line of a stop)
-    // always fit. CutReport takes characters back from the end: the progress
-    // word of a file, or room for the closing lines of a full report.
+    // always fit. CutReport takes characters back from the end, to make
+    // room for the closing lines of a full report.
     virtual bool AppendReport(QStringView text) = 0;
     virtual void AppendClosing(QStringView text) = 0;
     virtual void CutReport(qsizetype characters) = 0;
@@ -64,13 +64,22 @@ public:
     virtual void TellFailure(const QString &text) = 0;
 
     // Where the walk is: a folder it enters with its number of matching
-    // files (-1 when it cannot be read), and the bytes written so far of the
-    // current file in all its passes, with the line that tells it in words
-    // (FileProgressText). EndFileProgress follows the last progress of a
-    // file once its report line is complete.
+    // files (-1 when it cannot be read), and each matching file it takes up
+    // (both walks), before anything is written or asked about it; the yield
+    // after it is the first at which a Pause or Stop acts on what follows.
     virtual void FolderEntered(const QString &folder, qint64 matchingFiles) = 0;
+    virtual void FileTakenUp(const QString &path) { Q_UNUSED(path); }
+
+    // A file of a purge that the run waits for while the engine is still
+    // at it: the oldest file in flight, whose line (its name and size) ends
+    // the report for now when lineShown. From FileStarted to FileFinished,
+    // ShowFileProgress tells the bytes written so far in all its passes,
+    // with the line that tells it in words (FileProgressText). FileFinished
+    // comes once the engine is done, before the file's outcome is written.
+    // A file done before the run came to wait for it has neither.
+    virtual void FileStarted(const QString &path, bool lineShown) = 0;
     virtual void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) = 0;
-    virtual void EndFileProgress() = 0;
+    virtual void FileFinished() = 0;
 
     // A purge's record: each file the walk met, once its report line is
     // complete, also while the report is suppressed or shows folder names

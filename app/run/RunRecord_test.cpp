@@ -125,6 +125,10 @@ private slots:
             if (e.outcome != QLatin1String("not purged")) {
                 QCOMPARE(file.value("size"), e.size);
                 QCOMPARE(file.value("engine_code").toInteger(-1), qint64(0));
+            } else {
+                // Each was left alone before any engine call, the read-only
+                // file too: there is no engine code to tell.
+                QVERIFY(file.value("engine_code").isNull());
             }
         }
         // Only the name that is not UTF-8 needs its bytes written out.

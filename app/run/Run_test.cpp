@@ -1,6 +1,6 @@
 // The run on its own, without any widget or window application: listings and
 // purges of real temporary trees through a scripted host that answers every
-// question, stops and pauses at chosen yield points, and keeps the report.
+// question, stops and pauses after chosen files, and keeps the report.
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
 #include "run/testing/ReportLines.h"
@@ -472,22 +472,20 @@ private slots:
         }
     }
 
-    // The yield points: after each file (twice in a purge: after its line
-    // and before the next name), and after each subfolder. A stop at any of
-    // them ends the run with the "stopped" summary; nothing after it is
-    // purged.
-    void stopAtEachYieldPoint_data()
+    // Stop clicked while a file is on its way acts after it: the run ends
+    // with the "stopped" summary and nothing after the file is purged, in
+    // the start folder as in a subfolder.
+    void stopAfterEachFile_data()
     {
-        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("after");
         QTest::addColumn<int>("purged");
-        QTest::newRow("after the first file's line") << 1 << 1;
-        QTest::newRow("after the first file") << 2 << 1;
-        QTest::newRow("after the second file") << 4 << 2;
-        QTest::newRow("after the subfolder") << 7 << 3;
+        QTest::newRow("after the first file") << "a.txt" << 1;
+        QTest::newRow("after the second file") << "b.txt" << 2;
+        QTest::newRow("after the subfolder's file") << "sub/c.txt" << 3;
     }
-    void stopAtEachYieldPoint()
+    void stopAfterEachFile()
     {
-        QFETCH(int, at);
+        QFETCH(QString, after);
         QFETCH(int, purged);
         Tree tree;
         tree.file("a.txt");
@@ -495,11 +493,10 @@ private slots:
         tree.file("sub/c.txt");
         tree.file("sub2/d.txt");
         ScriptedRunHost host;
-        host.yieldAnswer = [at](int n) { return n == at ? YieldAnswer::Stop : YieldAnswer::GoOn; };
+        host.afterFile = after;
         RunRequest request = Request(RunKind::Purge, tree.root(), "*.txt");
         request.blnSubdirectories = true;
         const RunResult result = Go(request, host);
-        QCOMPARE(host.yields, at);
         QCOMPARE(result.intNumFilesPurged, purged);
         QVERIFY(result.blnStoppedByUser);
         QVERIFY(tree.intact("sub2/d.txt"));
@@ -519,7 +516,8 @@ private slots:
         tree.file("a.txt");
         tree.file("b.txt");
         ScriptedRunHost host;
-        host.yieldAnswer = [](int n) { return n == 1 ? YieldAnswer::Pause : YieldAnswer::GoOn; };
+        host.afterFile = "a.txt";
+        host.answerAfterFile = YieldAnswer::Pause;
         host.pauseEnd = end;
         const RunResult result = Go(Request(RunKind::List, tree.root(), "*.txt"), host);
         QCOMPARE(host.events, QStringList({"pause"}));
@@ -551,6 +549,10 @@ private slots:
         QVERIFY(host.report.contains("big.dat" + kLine + "\r\n"));
         QVERIFY(result.blnStoppedByUser);
         QVERIFY(host.progressShown > 0);
+        // The host heard that the file it shows with its line started and
+        // finished, so it can mark the line while the engine works.
+        QCOMPARE(host.filesStarted, (QList<std::pair<QString, bool>>{{tree.path("big.dat"), true}}));
+        QCOMPARE(host.filesFinished, 1);
     }
 };
 

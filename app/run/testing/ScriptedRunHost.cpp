@@ -20,8 +20,16 @@ void ScriptedRunHost::CutReport(qsizetype characters)
 
 YieldAnswer ScriptedRunHost::Yield()
 {
-    ++yields;
-    return yieldAnswer ? yieldAnswer(yields) : YieldAnswer::GoOn;
+    if (!afterFileTakenUp_)
+        return YieldAnswer::GoOn;
+    afterFileTakenUp_ = false;
+    return answerAfterFile;
+}
+
+void ScriptedRunHost::FileTakenUp(const QString &path)
+{
+    if (!afterFile.isEmpty() && path.endsWith(QLatin1Char('/') + afterFile))
+        afterFileTakenUp_ = true;
 }
 
 YieldAnswer ScriptedRunHost::WaitOutPause()

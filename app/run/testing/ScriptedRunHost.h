@@ -1,6 +1,6 @@
 // A host for run tests without any widget: it keeps the report as plain
 // text, answers each question of a purge from its script, stops or pauses
-// the run at the yield point a test chooses, and records what it was asked,
+// the run after the file a test chooses, and records what it was asked,
 // in order, so a test can check which questions came for which files.
 #pragma once
 
@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QStringList>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -23,8 +22,11 @@ public:
     QList<ConfirmAnswer> confirmAnswers;
     ReadOnlyAnswer readOnlyAnswer = ReadOnlyAnswer::No;
     bool reportFullGoOn = true;
-    // The answer at yield number n (counted from 1); GoOn when unset.
-    std::function<YieldAnswer(int n)> yieldAnswer;
+    // The answer at the first yield after the walk took up the file whose
+    // path ends with "/" + afterFile (Pause or Stop, as a user's click while
+    // the file is on its way); GoOn at every other yield.
+    QString afterFile;
+    YieldAnswer answerAfterFile = YieldAnswer::Stop;
     // How a pause ends.
     YieldAnswer pauseEnd = YieldAnswer::GoOn;
 
@@ -35,7 +37,10 @@ public:
     // What the run told of each volume's trim, in order.
     QList<std::pair<quint64, RecordedTrim>> trims;
     QList<qint64> folderCounts;
-    int yields = 0;
+    // The files the run waited for (FileStarted), with whether their line
+    // was shown, and how many of them it saw finished.
+    QList<std::pair<QString, bool>> filesStarted;
+    int filesFinished = 0;
     QString reportAtPause;
     // The report as it stood when each question was asked, in order.
     QStringList reportAtQuestion;
@@ -53,7 +58,12 @@ public:
     bool ReportFull(RunKind kind) override;
     void TellFailure(const QString &text) override;
     void FolderEntered(const QString &folder, qint64 matchingFiles) override;
+    void FileTakenUp(const QString &path) override;
+    void FileStarted(const QString &path, bool lineShown) override { filesStarted.append({path, lineShown}); }
     void ShowFileProgress(const QString &path, qint64 done, qint64 total, const QString &detail) override;
-    void EndFileProgress() override {}
+    void FileFinished() override { ++filesFinished; }
     void VolumeTrimmed(quint64 mountId, const RecordedTrim &trim) override { trims.append({mountId, trim}); }
+
+private:
+    bool afterFileTakenUp_ = false;
 };
