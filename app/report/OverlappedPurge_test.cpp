@@ -6,9 +6,10 @@
 // stand-in engine below lets later files finish first; the last tests use
 // the real engine on a real tree, through the report window as the program
 // runs it.
+#include "report/frmReport.h"
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
-#include "report/frmReport.h"
+#include "run/testing/EnglishEngine.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RunTestTree.h"
 #include "run/testing/ScriptedRunHost.h"
@@ -135,9 +136,8 @@ class OverlappedPurgeTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QString failure;
-        QVERIFY2(BindEngine(&failure), qPrintable(failure));
+        const QString failure = BindEngineInEnglish();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     void init()
     {

@@ -3,15 +3,16 @@
 // prompts, the per-file confirmation, the read-only rule, the options of the
 // run, removal of emptied folders, links and FIFOs, a full report, and a
 // long file purged on the worker thread while the window keeps answering.
-#include "run/PurgeEngine.h"
+#include "platform/NameBytes.h"
+#include "platform/testing/ScopedMount.h"
+#include "platform/testing/TestTree.h"
 #include "report/frmAntiVirusQuery.h"
 #include "report/frmConfirmFiles.h"
 #include "report/frmPurgeWarning.h"
 #include "report/frmReport.h"
-#include "platform/NameBytes.h"
-#include "platform/testing/ScopedMount.h"
-#include "platform/testing/TestTree.h"
+#include "run/PurgeEngine.h"
 #include "run/testing/EngineHook.h"
+#include "run/testing/EnglishEngine.h"
 #include "run/testing/FakeRunSetup.h"
 #include "run/testing/RecordSchema.h"
 #include "run/testing/ReportLines.h"
@@ -125,9 +126,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QString failure;
-        QVERIFY2(BindEngine(&failure), qPrintable(failure));
+        const QString failure = BindEngineInEnglish();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void init()

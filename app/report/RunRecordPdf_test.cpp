@@ -1,9 +1,9 @@
 // The record of a real purge comes out as a PDF that shows the run's
 // summary, read back as text with pdftotext.
 #include "report/RunRecordPdf.h"
-#include "run/PurgeEngine.h"
 #include "run/Run.h"
 #include "run/RunRecord.h"
+#include "run/testing/EnglishEngine.h"
 #include "run/testing/RecordedRun.h"
 
 #include <QFile>
@@ -18,9 +18,8 @@ class RunRecordPdfTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QString failure;
-        QVERIFY2(BindEngine(&failure), qPrintable(failure));
+        const QString failure = BindEngineInEnglish();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void pdfShowsTheSummary()

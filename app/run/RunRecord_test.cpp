@@ -3,11 +3,12 @@
 // name that is not UTF-8 through the JSON, fits the schema that docs/
 // publishes. Also the places a record may not be written, and the schema
 // check itself. The PDF has its own test beside the report window.
+#include "run/PurgeEngine.h"
 #include "run/RecordPlace.h"
 #include "run/Run.h"
-#include "run/PurgeEngine.h"
 #include "run/RunRecord.h"
 #include "run/RunRecordJson.h"
+#include "run/testing/EnglishEngine.h"
 #include "run/testing/RecordSchema.h"
 #include "run/testing/RecordedRun.h"
 
@@ -43,9 +44,8 @@ class RunRecordTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QString failure;
-        QVERIFY2(BindEngine(&failure), qPrintable(failure));
+        const QString failure = BindEngineInEnglish();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void holdsEveryFileWithItsOutcome_data()

@@ -3,6 +3,7 @@
 // question, stops and pauses after chosen files, and keeps the report.
 #include "run/PurgeEngine.h"
 #include "run/Run.h"
+#include "run/testing/EnglishEngine.h"
 #include "run/testing/ReportLines.h"
 #include "run/testing/RunTestTree.h"
 #include "run/testing/ScriptedRunHost.h"
@@ -146,9 +147,8 @@ class RunTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QString failure;
-        QVERIFY2(BindEngine(&failure), qPrintable(failure));
+        const QString failure = BindEngineInEnglish();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     void cleanup()
     {
