@@ -218,10 +218,9 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
     // What the host shows; the file itself is reached through the held
     // folder only.
     const QString path = ShownName(folder + name);
-    const QByteArray reachablePath = held.PathOf(name);
     frmFileOps &fileOps = fileOps_;
     const QString extension = FileExtension(nameText);
-    SafetyDecision safety = fileOps.ExcludedFile(reachablePath, nameText);
+    SafetyDecision safety = fileOps.ExcludedFileIn(held.Descriptor(), name, nameText);
     QString outcome;
     bool declined = false;
     if (safety == SafetyDecision::SensitiveRefused) {
@@ -270,7 +269,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
                     return EndRunAtFile();
                 declined = confirmation == Confirmation::Leave;
                 if (confirmation == Confirmation::Purge) {
-                    const ReadOnlyAnswer readOnly = ReadOnlyPermission(reachablePath, path);
+                    const ReadOnlyAnswer readOnly = ReadOnlyPermission(held, name, path);
                     if (blnStop)
                         return EndRunAtFile();
                     if (!options_->blnFolderNamesOnly && !blnReportSuppressed) {
@@ -362,12 +361,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     file.volume = purgedVolumes_.Noted(held);
     inFlight_.push_back(std::move(file));
 
-    // Lines of files already done appear without waiting.
-    while (!inFlight_.empty() && inFlight_.front().purge.Finished())
-        RetireOldestFile();
-    const qsizetype limit = alone ? 1 : filesInFlight_;
-    while (qsizetype(inFlight_.size()) >= limit)
-        RetireOldestFile();
+    MakeRoomInFlight(alone ? 1 : filesInFlight_);
     return WalkGoesOn::Yes;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -21,11 +22,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Only a regular file carries the read-only rule; anything else goes to the
 // engine, which refuses it.
-// path leads through the held folder; a link at its end is not followed.
-bool IsReadOnlyFile(const QByteArray &path)
+// name is in the folder held by folderFd; a link at its end is not followed.
+bool IsReadOnlyFile(int folderFd, const QByteArray &name)
 {
     struct stat st;
-    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
         && (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -305,13 +306,13 @@ void Run::ListingReportFull()
     blnStop = true;
 }
 
-ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QString &path)
+ReadOnlyAnswer Run::ReadOnlyPermission(const HeldFolder &held, const QByteArray &name, const QString &path)
 {
     if (options_->blnOKToPurgeReadOnlyFiles)
         return ReadOnlyAnswer::Yes;
     // A file that is not read-only now is purged without the permission:
     // should it turn read-only before the engine comes to it, it stays.
-    if (!IsReadOnlyFile(reachablePath))
+    if (!IsReadOnlyFile(held.Descriptor(), name))
         return ReadOnlyAnswer::No;
     if (!SettledForQuestion())
         return ReadOnlyAnswer::NotAsked;

@@ -93,8 +93,8 @@ private:
     WalkGoesOn WriteStorageNotes(const HeldFolder &held, const QByteArray &name);
     enum class Confirmation { Purge, Leave, RunEnded };
     Confirmation ConfirmPurgeOf(const QString &path);
-    // reachablePath leads to the file through its held folder; path is shown.
-    ReadOnlyAnswer ReadOnlyPermission(const QByteArray &reachablePath, const QString &path);
+    // name: the file in its held folder; path is shown.
+    ReadOnlyAnswer ReadOnlyPermission(const HeldFolder &held, const QByteArray &name, const QString &path);
     // Hands the file over and waits for the oldest files while too many are
     // in flight. No when the run ended before the file could be handed over.
     WalkGoesOn HandOver(const HeldFolder &held, const QByteArray &name, const FileIdentity &identity,
@@ -103,6 +103,12 @@ private:
     // Writes the oldest file's line (waiting for it, with its progress, when
     // it is not done) and what the walk wrote after it.
     void RetireOldestFile();
+    // After a hand-over: writes the lines of the files done, oldest first,
+    // and waits while limit files are still being purged. A wait begins
+    // with a short one for whichever file ends first, so the engine's
+    // threads stay busy when a later file ends before the oldest; a longer
+    // one is for the oldest file, with its progress (RetireOldestFile).
+    void MakeRoomInFlight(qsizetype limit);
     // Retires every file in flight.
     void SettleFilesInFlight();
     // Before a question: the report shows every file up to the one asked
