@@ -242,7 +242,7 @@ PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &fol
         return PurgeInFlight(result);
     }
     return Start(worker, [=](const PurgeProgress &progress, int &code, PurgeFailure &failure) {
-        return PurgeOneFile(hold->PathOf(name), purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack, code,
-                            progress, &failure, &identity, verifyLastPass);
+        return PurgeOneFileIn(*hold, name, identity, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
+                              code, progress, &failure, verifyLastPass);
     });
 }

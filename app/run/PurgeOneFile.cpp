@@ -44,12 +44,17 @@ void ForwardProgress(int64_t done, int64_t total, void *context)
 // A descriptor of the file itself (O_PATH: no read or write permission
 // needed, and a link at the end of the path is the link, not its target).
 // Whatever the rules below look at or change is this very file.
+// The file is name in the folder of folderFd (AT_FDCWD: name is a path);
+// through the held folder's descriptor it is the file its /proc path leads
+// to, without the kernel's walk through /proc.
 class FileHandle {
 public:
-    explicit FileHandle(const QByteArray &path)
+    FileHandle(int folderFd, const QByteArray &name)
+        : folderFd_(folderFd),
+          name_(name)
     {
         do {
-            fd_ = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            fd_ = ::openat(folderFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         } while (fd_ < 0 && errno == EINTR);
         error_ = fd_ < 0 ? errno : 0;
         if (fd_ >= 0 && ::fstat(fd_, &st_) != 0) {
@@ -90,8 +95,7 @@ public:
     // system does not answer).
     std::optional<bool> SharesBlocks() const
     {
-        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
-        const int readable = OpenRetrying(AT_FDCWD, self.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const int readable = OpenReadable();
         if (readable < 0)
             return std::nullopt;
         const std::optional<bool> shared =
@@ -109,15 +113,60 @@ public:
     }
 
 private:
+    // Through the folder when the name there still leads to this file (the
+    // cheap way), else through /proc.
+    int OpenReadable() const
+    {
+        constexpr int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+        if (folderFd_ != AT_FDCWD) {
+            const int byName = OpenRetrying(folderFd_, name_.constData(), flags | O_NOFOLLOW);
+            struct stat st;
+            if (byName >= 0 && ::fstat(byName, &st) == 0 && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino)
+                return byName;
+            if (byName >= 0)
+                ::close(byName);
+        }
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        return OpenRetrying(AT_FDCWD, self.constData(), flags);
+    }
+
+    int folderFd_;
+    QByteArray name_;
     int fd_ = -1;
     int error_ = 0;
     struct stat st_ {};
 };
 
+bool PurgeReached(int folderFd, const QByteArray &name, const QByteArray &path, int purgeType, int passes,
+                  bool deleteFile, bool readOnlyAllowed, bool purgeSlack, int &resultCode,
+                  const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected,
+                  bool verifyLastPass);
+
 } // namespace
 
 bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,
+                  const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected,
+                  bool verifyLastPass)
+{
+    return PurgeReached(AT_FDCWD, path, path, purgeType, passes, deleteFile, readOnlyAllowed, purgeSlack,
+                        resultCode, progress, failure, expected, verifyLastPass);
+}
+
+bool PurgeOneFileIn(const HeldFolder &folder, const QByteArray &name, const FileIdentity &expected,
+                    int purgeType, int passes, bool deleteFile, bool readOnlyAllowed, bool purgeSlack,
+                    int &resultCode, const PurgeProgress &progress, PurgeFailure *failure, bool verifyLastPass)
+{
+    return PurgeReached(folder.Descriptor(), name, folder.PathOf(name), purgeType, passes, deleteFile,
+                        readOnlyAllowed, purgeSlack, resultCode, progress, failure, &expected, verifyLastPass);
+}
+
+namespace {
+
+// path: the file's path for the engine; folderFd and name reach the same
+// file for the checks.
+bool PurgeReached(int folderFd, const QByteArray &name, const QByteArray &path, int purgeType, int passes,
+                  bool deleteFile, bool readOnlyAllowed, bool purgeSlack, int &resultCode,
                   const PurgeProgress &progress, PurgeFailure *failure, const FileIdentity *expected,
                   bool verifyLastPass)
 {
@@ -133,7 +182,7 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
 
     int clusterSize = 512;
     {
-        const FileHandle file(path);
+        const FileHandle file(folderFd, name);
         if (expected) {
             if (!file.IsOpen() && (file.Error() == ENOENT || file.Error() == ENOTDIR)) {
                 Fail(failure, PurgeFailure::Vanished);
@@ -204,6 +253,8 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
         failure->readBack = report.verify_result;
     return resultCode >= EngineResult::Success;
 }
+
+} // namespace
 
 bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,

@@ -74,6 +74,13 @@ bool PurgeOneFile(const QByteArray &path, int purgeType, int passes, bool delete
                   const PurgeProgress &progress = {}, PurgeFailure *failure = nullptr,
                   const FileIdentity *expected = nullptr, bool verifyLastPass = false);
 
+// The same for the file name in folder (a walk's held folder), which must
+// still be the file the walk found: its checks reach it through the
+// folder's descriptor, the engine through the folder's /proc path.
+bool PurgeOneFileIn(const HeldFolder &folder, const QByteArray &name, const FileIdentity &expected,
+                    int purgeType, int passes, bool deleteFile, bool readOnlyAllowed, bool purgeSlack,
+                    int &resultCode, const PurgeProgress &progress, PurgeFailure *failure, bool verifyLastPass);
+
 // The same for a path in the program's text form.
 bool PurgeOneFile(const QString &path, int purgeType, int passes, bool deleteFile,
                   bool readOnlyAllowed, bool purgeSlack, int &resultCode,

@@ -262,7 +262,8 @@ int main(int argc, char **argv)
     ways.push_back({"quillon --purge --yes (" + std::to_string(kFilesInFlight) + " in flight)",
                     [&] { return CommandLine(folder); }});
     // BENCH_PURGE_ONLY=text keeps the ways whose label holds text (to
-    // profile one of them).
+    // profile one of them); "nothing" keeps only the run with an engine
+    // that does nothing.
     const std::string only = qEnvironmentVariable("BENCH_PURGE_ONLY").toStdString();
     if (!only.empty())
         ways.erase(std::remove_if(ways.begin(), ways.end(),
@@ -318,7 +319,7 @@ int main(int argc, char **argv)
                     *std::max_element(ratios.begin(), ratios.end()));
     }
 
-    if (!only.empty())
+    if (!only.empty() && only != "nothing")
         return 0;
     SetEngineForTesting(DoNothing, EngineOverlap::Allowed);
     std::vector<double> bare, bareWithoutNotes;
