@@ -3,17 +3,15 @@
 // before an older one keeps its line back until the older one is done. But
 // only files still being purged count against the number in flight, so a
 // slow file at the head does not leave the engine's other threads idle:
-// the walk hands over the next file as soon as any file ends. A few done
-// files may wait behind a slow one; more than kLinesHeldBack per file in
-// flight and the walk waits for the oldest.
+// the walk hands over the next file as soon as any file ends. Done files
+// may wait behind a slow one, at most as many as files in flight; then the
+// walk waits for the oldest.
 #include "run/Run.h"
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
-
-constexpr qsizetype kLinesHeldBack = 4;
 
 // As long as the walk waits for whichever file ends first without letting
 // events through: the window cannot notice it, and small files end well
@@ -33,7 +31,7 @@ void Run::MakeRoomInFlight(qsizetype limit)
         const auto purging = std::count_if(inFlight_.cbegin(), inFlight_.cend(),
                                            [](const FileInFlight &file) { return !file.purge.Finished(); });
         const bool tooMany = purging >= limit;
-        if (!tooMany && qsizetype(inFlight_.size()) < limit * kLinesHeldBack)
+        if (!tooMany && qsizetype(inFlight_.size()) < 2 * limit)
             return;
         if (tooMany && worker_.WaitForJobDone(seen, kQuickWait))
             continue;
