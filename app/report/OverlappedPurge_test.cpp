@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -128,6 +129,38 @@ int32_t ShuffledEngine(const char *path, int32_t, int32_t, int32_t del, int32_t,
 
 constexpr qsizetype kBig = qsizetype(4) << 20;   // purged alone at one overwrite
 
+// A stand-in engine whose first file (f00) ends only once the file
+// kFilesInFlight + 1 places after it has begun; every other file ends at
+// once. A walk that waits for its oldest file before it hands over the
+// next would never begin that file, and f00 fails after a while.
+std::mutex laterLock;
+std::condition_variable laterBegun;
+bool laterStarted = false;   // guarded by laterLock
+
+int32_t SlowFirstEngine(const char *path, int32_t, int32_t, int32_t del, int32_t, int32_t, qn_progress_fn, void *)
+{
+    const QByteArray full(path);
+    const QByteArray name = full.mid(full.lastIndexOf('/') + 1);
+    const int now = ++inCall;
+    int most = mostInCall.load();
+    while (now > most && !mostInCall.compare_exchange_weak(most, now)) {
+    }
+    int32_t code = 0;
+    if (name == "f00.txt") {
+        std::unique_lock guard(laterLock);
+        if (!laterBegun.wait_for(guard, std::chrono::seconds(10), [] { return laterStarted; }))
+            code = -2;   // a write failure: the line says NOT purged
+    } else if (name == QStringLiteral("f%1.txt").arg(kFilesInFlight + 1, 2, 10, QLatin1Char('0')).toUtf8()) {
+        std::lock_guard guard(laterLock);
+        laterStarted = true;
+        laterBegun.notify_all();
+    }
+    if (code == 0 && del)
+        ::unlink(path);
+    --inCall;
+    return code;
+}
+
 } // namespace
 
 class OverlappedPurgeTest : public QObject {
@@ -176,6 +209,32 @@ private slots:
         QVERIFY2(most[1] > 1 && most[1] <= kFilesInFlight, qPrintable(QString::number(most[1])));
         QVERIFY(finished[1] != finished[0]);
         QVERIFY(!bigBesideOthers);
+    }
+
+    // A file that takes long at the head of the files in flight does not
+    // hold the next files back: the files after it that are done make room
+    // for new ones (never more than kFilesInFlight in the engine at once),
+    // and their lines still wait for its line.
+    void slowOldestFileHoldsNoOtherBack()
+    {
+        SetEngineForTesting(SlowFirstEngine, EngineOverlap::Allowed);
+        {
+            std::lock_guard guard(laterLock);
+            laterStarted = false;
+        }
+        Tree tree;
+        QString expected = tree.root() + "\r\n";
+        for (int i = 0; i < 2 * kFilesInFlight; ++i) {
+            const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+            tree.file(name);
+            expected += name + kLine;
+        }
+        ScriptedRunHost host;
+        Run run(Request(tree.root(), kFilesInFlight), host);
+        run.ProcessFiles();
+        QVERIFY2(host.report.startsWith(expected), qPrintable(host.report));
+        QCOMPARE(tree.gone().size(), tree.fileCount());
+        QVERIFY2(mostInCall <= kFilesInFlight, qPrintable(QString::number(mostInCall)));
     }
 
     // Before each question the files in flight are done: the user sees

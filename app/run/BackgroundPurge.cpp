@@ -55,7 +55,24 @@ void EngineWorker::Work()
             jobs_.pop_front();
         }
         job();
+        {
+            std::lock_guard guard(lock_);
+            ++done_;
+        }
+        jobDone_.notify_all();
     }
+}
+
+quint64 EngineWorker::JobsDone()
+{
+    std::lock_guard guard(lock_);
+    return done_;
+}
+
+bool EngineWorker::WaitForJobDone(quint64 seen, std::chrono::milliseconds timeout)
+{
+    std::unique_lock guard(lock_);
+    return jobDone_.wait_for(guard, timeout, [&] { return done_ > seen; });
 }
 
 // Shared by the engine thread and the waiting thread.
@@ -194,8 +211,6 @@ PurgeInFlight StartPurgeInBackground(EngineWorker &worker, const HeldFolder &fol
     if (!hold->IsHeld())
         return PurgeInFlight(PurgeOutcome::Of(PurgeOutcome::Unreachable, SystemErrorText(hold->Failure().error)));
     return Start(worker, [hold, job = std::move(job)](const PurgeProgress &progress) {
-        PurgeJob reached = job;
-        reached.path = hold->PathOf(job.path);
-        return PurgeOneFile(reached, progress);
+        return PurgeOneFileIn(*hold, job, progress);
     });
 }

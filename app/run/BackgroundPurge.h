@@ -16,6 +16,7 @@
 
 #include "run/PurgeOneFile.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +37,12 @@ public:
 
     void Post(std::function<void()> job);
 
+    // Jobs ended so far. A caller that has looked at its jobs after reading
+    // this waits with WaitForJobDone for the next to end.
+    quint64 JobsDone();
+    // True once more than seen jobs have ended, false after timeout.
+    bool WaitForJobDone(quint64 seen, std::chrono::milliseconds timeout);
+
 private:
     void Work();
 
@@ -45,6 +52,8 @@ private:
     std::deque<std::function<void()>> jobs_;   // guarded by lock_
     bool closing_ = false;                     // guarded by lock_
     int idle_ = 0;                             // threads waiting for a job; guarded by lock_
+    quint64 done_ = 0;                         // jobs ended; guarded by lock_
+    std::condition_variable jobDone_;
     std::vector<std::thread> threads_;         // made and joined by the owner's thread only
 };
 

@@ -1,13 +1,17 @@
 // How many files a purge keeps in flight, and which files it purges alone.
 // Flushes of different files overlap well on one disk, so small files are
 // purged several at once; the figures behind the numbers are in
-// docs/purge-run.md (bench/purge/bench_purge_overlap).
+// docs/purge-run.md (bench/purge/bench_purge and bench_purge_overlap).
 #pragma once
 
 #include <QtGlobal>
 
-// Files in flight unless a run asks for fewer.
-inline constexpr int kFilesInFlight = 4;
+// Files in flight unless a run asks for fewer. Eight purged small files
+// 1.5 to 1.6 times as fast as four, sixteen only 1.2 times as fast again
+// while a killed program could leave twice as many files half-overwritten;
+// the one disk measured reports itself rotational and gained all the same,
+// so the number is the same for every device.
+inline constexpr int kFilesInFlight = 8;
 // More would only hold more files half-overwritten should the program be
 // killed, for no gain the benchmark could measure.
 inline constexpr int kMostFilesInFlight = 16;

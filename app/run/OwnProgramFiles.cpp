@@ -60,7 +60,11 @@ bool IsOwnProgramFile(const QString &path)
     return IsOwnProgramFile(QFile::encodeName(path));
 }
 
-bool IsOwnProgramFile(const QByteArray &bytes)
+namespace {
+
+// file: the identity of the file at path (path itself is compared by name
+// too).
+bool IsOwn(const QByteArray &path, const Identity &file)
 {
     OwnFiles &own = Own();
     std::lock_guard guard(own.lock);
@@ -80,9 +84,26 @@ bool IsOwnProgramFile(const QByteArray &bytes)
         }
     }
 
-    if (bytes == own.executablePath || bytes == own.enginePath)
+    if (!path.isEmpty() && (path == own.executablePath || path == own.enginePath))
         return true;
-    const Identity file = IdentityOf(bytes);
     const Identity engine = own.engine.known ? own.engine : IdentityOf(own.enginePath);
     return Same(file, own.executable) || Same(file, engine);
+}
+
+} // namespace
+
+bool IsOwnProgramFile(const QByteArray &bytes)
+{
+    return IsOwn(bytes, IdentityOf(bytes));
+}
+
+bool IsOwnProgramFileIn(int folderFd, const QByteArray &name)
+{
+    // As stat through the folder's /proc path would, a link at the end
+    // followed, without the kernel's walk through /proc for every file.
+    struct stat st;
+    const Identity file = ::fstatat(folderFd, name.constData(), &st, 0) == 0
+        ? Identity{true, st.st_dev, st.st_ino}
+        : Identity{};
+    return IsOwn(QByteArray(), file);
 }

@@ -14,3 +14,6 @@ QString OwnExecutablePath();
 bool IsOwnProgramFile(const QString &path);
 // path in the file system's bytes (a walk's path through a held folder).
 bool IsOwnProgramFile(const QByteArray &path);
+// The file name in the folder held by folderFd (a walk's file), the same
+// as its path through the held folder gives, without a lookup in /proc.
+bool IsOwnProgramFileIn(int folderFd, const QByteArray &name);

@@ -257,8 +257,7 @@ Run::WalkGoesOn Run::PurgeFileOfFolder(const HeldFolder &held, const QByteArray 
 Run::FileDecision Run::DecideOnFile(const HeldFolder &held, const QByteArray &name, const QString &nameText,
                                     const QString &path)
 {
-    const QByteArray reachablePath = held.PathOf(name);
-    if (std::optional<FileDecision> objection = ObjectionToFile(reachablePath, nameText, path))
+    if (std::optional<FileDecision> objection = ObjectionToFile(held, name, nameText, path))
         return *objection;
 
     FileDecision decision;
@@ -299,18 +298,18 @@ Run::FileDecision Run::DecideOnFile(const HeldFolder &held, const QByteArray &na
     case Confirmation::Purge:
         break;
     }
-    decision.readOnly = ReadOnlyPermission(reachablePath, path);
+    decision.readOnly = ReadOnlyPermission(held, name, path);
     if (result_.blnStopped)
         return endRun();
     decision.step = FileDecision::Step::HandOver;
     return decision;
 }
 
-std::optional<Run::FileDecision> Run::ObjectionToFile(const QByteArray &reachablePath, const QString &nameText,
-                                                      const QString &path)
+std::optional<Run::FileDecision> Run::ObjectionToFile(const HeldFolder &held, const QByteArray &name,
+                                                      const QString &nameText, const QString &path)
 {
     const QString extension = FileExtension(nameText);
-    SafetyDecision safety = fileOps_.ExcludedFile(reachablePath, nameText);
+    SafetyDecision safety = fileOps_.ExcludedFileIn(held.Descriptor(), name, nameText);
     FileDecision decision;
     if (safety == SafetyDecision::SensitiveRefused) {
         // Refused earlier in this run: its line reads as the table's own.
@@ -411,12 +410,7 @@ Run::WalkGoesOn Run::HandOver(const HeldFolder &held, const QByteArray &name, co
     file.volume = purgedVolumes_.Noted(held);
     inFlight_.push_back(std::move(file));
 
-    // Lines of files already done appear without waiting.
-    while (!inFlight_.empty() && inFlight_.front().purge.Finished())
-        RetireOldestFile();
-    const qsizetype limit = alone ? 1 : filesInFlight_;
-    while (qsizetype(inFlight_.size()) >= limit)
-        RetireOldestFile();
+    MakeRoomInFlight(alone ? 1 : filesInFlight_);
     return WalkGoesOn::Yes;
 }
 

@@ -31,12 +31,17 @@ void ForwardProgress(int64_t done, int64_t total, void *context)
 // A descriptor of the file itself (O_PATH: no read or write permission
 // needed, and a link at the end of the path is the link, not its target).
 // Whatever the rules below look at or change is this very file.
+// The file is name in the folder of folderFd (AT_FDCWD: name is a path);
+// through the held folder's descriptor it is the file its /proc path leads
+// to, without the kernel's walk through /proc.
 class FileHandle {
 public:
-    explicit FileHandle(const QByteArray &path)
+    FileHandle(int folderFd, const QByteArray &name)
+        : folderFd_(folderFd),
+          name_(name)
     {
         do {
-            fd_ = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            fd_ = ::openat(folderFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         } while (fd_ < 0 && errno == EINTR);
         error_ = fd_ < 0 ? errno : 0;
         if (fd_ >= 0 && ::fstat(fd_, &st_) != 0) {
@@ -77,8 +82,7 @@ public:
     // system does not answer).
     std::optional<bool> SharesBlocks() const
     {
-        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
-        const int readable = OpenRetrying(AT_FDCWD, self.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const int readable = OpenReadable();
         if (readable < 0)
             return std::nullopt;
         const std::optional<bool> shared =
@@ -96,6 +100,25 @@ public:
     }
 
 private:
+    // Through the folder when the name there still leads to this file (the
+    // cheap way), else through /proc.
+    int OpenReadable() const
+    {
+        constexpr int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+        if (folderFd_ != AT_FDCWD) {
+            const int byName = OpenRetrying(folderFd_, name_.constData(), flags | O_NOFOLLOW);
+            struct stat st;
+            if (byName >= 0 && ::fstat(byName, &st) == 0 && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino)
+                return byName;
+            if (byName >= 0)
+                ::close(byName);
+        }
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        return OpenRetrying(AT_FDCWD, self.constData(), flags);
+    }
+
+    int folderFd_;
+    QByteArray name_;
     int fd_ = -1;
     int error_ = 0;
     struct stat st_ {};
@@ -127,7 +150,12 @@ PurgeOutcome PurgeOutcome::WithOtherNames(quint64 otherNames)
     return outcome;
 }
 
-PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
+namespace {
+
+// enginePath: the file's path for the engine; folderFd and name reach the
+// same file for the checks.
+PurgeOutcome PurgeReached(int folderFd, const QByteArray &name, const QByteArray &enginePath,
+                          const PurgeJob &job, const PurgeProgress &progress)
 {
     // Bound before anything is changed, so that a missing engine leaves the
     // file exactly as it was.
@@ -138,7 +166,7 @@ PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
     int clusterSize = 512;
     std::optional<bool> sharedBlocks;
     {
-        const FileHandle file(job.path);
+        const FileHandle file(folderFd, name);
         if (job.expected) {
             if (!file.IsOpen() && (file.Error() == ENOENT || file.Error() == ENOTDIR))
                 return PurgeOutcome::Of(PurgeOutcome::Vanished);
@@ -170,7 +198,7 @@ PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
     qn_purge_report report {};
     report.size = sizeof report;
     report.verify = job.verifyLastPass ? 1 : 0;
-    const int code = CallEngine(job.path, job.purgeType, job.passes, job.deleteFile ? 1 : 0, job.purgeSlack ? 1 : 0,
+    const int code = CallEngine(enginePath, job.purgeType, job.passes, job.deleteFile ? 1 : 0, job.purgeSlack ? 1 : 0,
                                 job.purgeSlack ? clusterSize : -1, progress ? ForwardProgress : nullptr,
                                 progress ? const_cast<PurgeProgress *>(&progress) : nullptr, &report);
     const int systemError = report.size >= offsetof(qn_purge_report, failed_step) ? report.system_error : 0;
@@ -179,7 +207,7 @@ PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
     // after the checks above and before the engine opened it: it is gone,
     // which is no failure to purge it.
     if ((code == EngineResult::DeleteNotFound || code == EngineResult::OpenFailed) && failedStep == QN_STEP_OPEN
-        && systemError == ENOENT && NameIsGone(job.path)) {
+        && systemError == ENOENT && NameIsGone(enginePath)) {
         PurgeOutcome gone = PurgeOutcome::Of(PurgeOutcome::Vanished);
         gone.engineCode = code;
         return gone;
@@ -189,6 +217,18 @@ PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
     if (report.size >= offsetof(qn_purge_report, verify_result) + sizeof report.verify_result && report.verify)
         outcome.readBack = report.verify_result;
     return outcome;
+}
+
+} // namespace
+
+PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress)
+{
+    return PurgeReached(AT_FDCWD, job.path, job.path, job, progress);
+}
+
+PurgeOutcome PurgeOneFileIn(const HeldFolder &folder, const PurgeJob &job, const PurgeProgress &progress)
+{
+    return PurgeReached(folder.Descriptor(), job.path, folder.PathOf(job.path), job, progress);
 }
 
 namespace {

@@ -102,6 +102,11 @@ struct PurgeOutcome {
 // is untouched.
 PurgeOutcome PurgeOneFile(const PurgeJob &job, const PurgeProgress &progress = {});
 
+// The same for job.path taken as a file's name in folder (a walk's held
+// folder): the checks reach the file through the folder's descriptor, the
+// engine through the folder's /proc path. job.expected must be set.
+PurgeOutcome PurgeOneFileIn(const HeldFolder &folder, const PurgeJob &job, const PurgeProgress &progress = {});
+
 // What the report appends after a file's name (and size): " purged." when
 // purged, else the words of its outcome. An engine failure with a system
 // error ends with the system's text instead of the full stop: ": unable to

@@ -14,17 +14,18 @@
 #include <algorithm>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
 // Only a regular file carries the read-only rule; anything else goes to the
 // engine, which refuses it.
-// path leads through the held folder; a link at its end is not followed.
-bool IsReadOnlyFile(const QByteArray &path)
+// name is in the folder held by folderFd; a link at its end is not followed.
+bool IsReadOnlyFile(int folderFd, const QByteArray &name)
 {
     struct stat st;
-    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
         && (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -289,13 +290,13 @@ void Run::ListingReportFull()
     result_.blnStopped = true;
 }
 
-ReadOnlyAnswer Run::ReadOnlyPermission(const QByteArray &reachablePath, const QString &path)
+ReadOnlyAnswer Run::ReadOnlyPermission(const HeldFolder &held, const QByteArray &name, const QString &path)
 {
     if (options_->blnOKToPurgeReadOnlyFiles)
         return ReadOnlyAnswer::Yes;
     // A file that is not read-only now is purged without the permission:
     // should it turn read-only before the engine comes to it, it stays.
-    if (!IsReadOnlyFile(reachablePath))
+    if (!IsReadOnlyFile(held.Descriptor(), name))
         return ReadOnlyAnswer::No;
     if (!SettledForQuestion())
         return ReadOnlyAnswer::NotAsked;

@@ -111,8 +111,8 @@ private:
     // The safety table's word on the file, with the question about a
     // sensitive extension asked where it must be; nothing when there is no
     // objection.
-    std::optional<FileDecision> ObjectionToFile(const QByteArray &reachablePath, const QString &nameText,
-                                                const QString &path);
+    std::optional<FileDecision> ObjectionToFile(const HeldFolder &held, const QByteArray &name,
+                                                const QString &nameText, const QString &path);
     WalkGoesOn EndRunAtFile();
     WalkGoesOn WriteStorageNotes(const HeldFolder &held, const QByteArray &name);
     // Appends to the file's line; No when the report filled up and the user
@@ -120,8 +120,8 @@ private:
     WalkGoesOn AppendToFileLine(const QString &text);
     enum class Confirmation { Purge, Leave, RunEnded };
     Confirmation ConfirmPurgeOf(const QString &path);
-    // reachablePath leads to the file through its held folder; path is shown.
-    ReadOnlyAnswer ReadOnlyPermission(const QByteArray &reachablePath, const QString &path);
+    // name: the file in its held folder; path is shown.
+    ReadOnlyAnswer ReadOnlyPermission(const HeldFolder &held, const QByteArray &name, const QString &path);
     // Hands the file over and waits for the oldest files while too many are
     // in flight. No when the run ended before the file could be handed over.
     WalkGoesOn HandOver(const HeldFolder &held, const QByteArray &name, const QString &shownPath,
@@ -129,6 +129,12 @@ private:
     // Writes the oldest file's line (waiting for it, with its progress, when
     // it is not done) and what the walk wrote after it.
     void RetireOldestFile();
+    // After a hand-over: writes the lines of the files done, oldest first,
+    // and waits while limit files are still being purged. A wait begins
+    // with a short one for whichever file ends first, so the engine's
+    // threads stay busy when a later file ends before the oldest; a longer
+    // one is for the oldest file, with its progress (RetireOldestFile).
+    void MakeRoomInFlight(qsizetype limit);
     // Retires every file in flight.
     void SettleFilesInFlight();
     // Before a question: the report shows every file up to the one asked

@@ -459,7 +459,12 @@ private slots:
         ScriptedRunHost host;
         host.capacity = tree.root().size() + 700;
         host.reportFullGoOn = goOn;
-        const RunResult result = Go(Request(RunKind::Purge, tree.root(), "*.txt"), host);
+        RunRequest request = Request(RunKind::Purge, tree.root(), "*.txt");
+        // The walk is ahead of the written lines by at most twice the files
+        // in flight: fewer than the tree has beyond the report's room, so
+        // that a stop leaves files to see untouched.
+        request.intFilesInFlight = 2;
+        const RunResult result = Go(request, host);
         QCOMPARE(host.events, QStringList({"report full"}));
         const int left = QDir(tree.root()).entryList(QDir::Files).size();
         if (goOn) {

@@ -37,6 +37,18 @@ SafetyDecision frmFileOps::ExcludedFile(const QByteArray &reachablePath, const Q
 {
     if (IsOwnProgramFile(reachablePath))
         return SafetyDecision::OwnProgramFile;
+    return ExtensionDecision(name);
+}
+
+SafetyDecision frmFileOps::ExcludedFileIn(int folderFd, const QByteArray &name, const QString &nameText) const
+{
+    if (IsOwnProgramFileIn(folderFd, name))
+        return SafetyDecision::OwnProgramFile;
+    return ExtensionDecision(nameText);
+}
+
+SafetyDecision frmFileOps::ExtensionDecision(const QString &name) const
+{
     const QString ext = FileExtension(name);
     if (ext.isEmpty())
         return SafetyDecision::NoObjection;

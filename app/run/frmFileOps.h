@@ -31,6 +31,13 @@ public:
     // The same for a walk's file: reachablePath (bytes) leads to it, name is
     // its name (or path) as text, for the extension.
     SafetyDecision ExcludedFile(const QByteArray &reachablePath, const QString &name) const;
+    // The same for the file name (bytes; nameText its text) in the folder
+    // held by folderFd.
+    SafetyDecision ExcludedFileIn(int folderFd, const QByteArray &name, const QString &nameText) const;
+
+    // The table's decision for the extension of name, for a file that is
+    // not one of the program's own.
+    SafetyDecision ExtensionDecision(const QString &name) const;
 
     int intNumSensitiveExtns = 0;
     std::array<QString, 21> strExt;   // positions 1..20 used
