@@ -75,18 +75,19 @@ public:
 
     // Asked before the passes: once overwritten, a reflinked file has
     // blocks of its own and the map no longer tells what stayed behind.
-    // The map needs a readable descriptor; reopened through /proc it is
-    // still this file. A file that cannot be read, or a file system without
-    // the map, tells nothing.
+    // A file system that never shares blocks answers through this very
+    // descriptor (fstatfs takes an O_PATH one), so most files are not
+    // opened again. The map itself needs a readable descriptor.
     // nullopt when it cannot be told (the file cannot be read, the file
     // system does not answer).
     std::optional<bool> SharesBlocks() const
     {
+        if (!FileSystemMayShareBlocks(fd_))
+            return false;
         const int readable = OpenReadable();
         if (readable < 0)
             return std::nullopt;
-        const std::optional<bool> shared =
-            FileSystemMayShareBlocks(readable) ? FileHasSharedExtents(readable) : std::optional<bool>(false);
+        const std::optional<bool> shared = FileHasSharedExtents(readable);
         ::close(readable);
         return shared;
     }
