@@ -37,8 +37,6 @@ void ForwardProgress(int64_t done, int64_t total, void *context)
 class FileHandle {
 public:
     FileHandle(int folderFd, const QByteArray &name)
-        : folderFd_(folderFd),
-          name_(name)
     {
         do {
             fd_ = ::openat(folderFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -101,25 +99,15 @@ public:
     }
 
 private:
-    // Through the folder when the name there still leads to this file (the
-    // cheap way), else through /proc.
+    // Through the descriptor's own entry in /proc, never by name: a name
+    // swapped since the check could lead to a device node, whose opening
+    // alone can act on a device nobody chose.
     int OpenReadable() const
     {
-        constexpr int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-        if (folderFd_ != AT_FDCWD) {
-            const int byName = OpenRetrying(folderFd_, name_.constData(), flags | O_NOFOLLOW);
-            struct stat st;
-            if (byName >= 0 && ::fstat(byName, &st) == 0 && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino)
-                return byName;
-            if (byName >= 0)
-                ::close(byName);
-        }
         const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
-        return OpenRetrying(AT_FDCWD, self.constData(), flags);
+        return OpenRetrying(AT_FDCWD, self.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     }
 
-    int folderFd_;
-    QByteArray name_;
     int fd_ = -1;
     int error_ = 0;
     struct stat st_ {};
