@@ -116,10 +116,14 @@ private:
     QLabel *label() { return report->findChild<QLabel *>("lblPausedDone"); }
     void atFirstCheck(std::function<void()> action) { QTimer::singleShot(0, report.get(), action); }
 
-    QString purge(const QString &folder, const QString &filespec)
+    // filesInFlight 0: as many as the program takes.
+    QString purge(const QString &folder, const QString &filespec, int filesInFlight = 0)
     {
         report->show();
-        report->ProcessFiles(RequestFromSetup(RunKind::Purge, setup, folder, filespec, options));
+        RunRequest request = RequestFromSetup(RunKind::Purge, setup, folder, filespec, options);
+        if (filesInFlight > 0)
+            request.intFilesInFlight = filesInFlight;
+        report->ProcessFiles(request);
         return WithoutClosingLine(report->ReportText());
     }
 
@@ -510,7 +514,10 @@ private slots:
                            "individual files.\r\nIt is recommended to continue the purge.  Do you wish to continue?",
                            "Report buffer full", MsgIcon::None, MsgButtons::YesNo,
                            goOn ? MsgAnswer::Yes : MsgAnswer::No);
-        const QString text = purge(tree.root(), "*.txt");
+        // The walk is ahead of the written lines by at most twice the files
+        // in flight: fewer than the tree has beyond the report's room, so
+        // that a stop leaves files to see untouched.
+        const QString text = purge(tree.root(), "*.txt", 2);
         const int left = QDir(tree.root()).entryList(QDir::Files).size();
         if (goOn) {
             QCOMPARE(left, 0);
