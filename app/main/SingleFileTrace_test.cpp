@@ -29,15 +29,18 @@ private slots:
         auto w = StartMainWindow();
         w->show();
         // The user picks the file in the dialog, which opens and is
-        // answered from the event loop it runs.
+        // answered from the event loop it runs. Accepted again while it stays
+        // open: the dialog ignores an accept that comes before its file list
+        // has caught up with the folder of the file chosen.
         bool answered = false;
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QFileDialog *>(top);
-                if (!answered && dialog && dialog->isVisible()) {
+                if (dialog && dialog->isVisible()) {
+                    if (!answered)
+                        dialog->selectFile(picked);
                     answered = true;
-                    dialog->selectFile(picked);
                     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 }
             }
