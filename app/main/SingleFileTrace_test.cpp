@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,21 +28,26 @@ private slots:
         const QString picked = files.filePath("secret plans.txt");
         WriteBytes(picked, "x");
         auto w = StartMainWindow();
+        // The dialog opens in the file's own folder, as it does once the
+        // user has been there, whatever folder the test was started in.
+        w->strDirpath = files.path();
         w->show();
-        // The user picks the file in the dialog, which opens and is
-        // answered from the event loop it runs. Accepted again while it stays
-        // open: the dialog ignores an accept that comes before its file list
-        // has caught up with the folder of the file chosen.
+        // The user types the file's path into the dialog's name field and
+        // accepts, from the event loop the dialog runs. Typed again should the
+        // dialog clear the field while its file list catches up with the
+        // folder; accepted once the field holds it.
         bool answered = false;
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QFileDialog *>(top);
-                if (dialog && dialog->isVisible()) {
-                    if (!answered)
-                        dialog->selectFile(picked);
+                auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (dialog && dialog->isVisible() && name) {
                     answered = true;
-                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                    if (name->text() != picked)
+                        name->setText(picked);
+                    else
+                        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 }
             }
         });
